@@ -1,0 +1,50 @@
+#include "platform/core/log.h"
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+namespace engine::log {
+namespace {
+
+struct State {
+    std::vector<std::pair<int, Listener>> listeners;
+    int nextId = 1;
+    bool echo = true;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+} // namespace
+
+void Line(std::string_view text) {
+    State& s = state();
+    if (s.echo) {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+    }
+    // A listener may remove itself while being called: walk a copy.
+    auto listeners = s.listeners;
+    for (auto& [id, listener] : listeners) {
+        listener(text);
+    }
+}
+
+int AddListener(Listener listener) {
+    State& s = state();
+    s.listeners.emplace_back(s.nextId, std::move(listener));
+    return s.nextId++;
+}
+
+void RemoveListener(int id) {
+    auto& l = state().listeners;
+    std::erase_if(l, [id](const auto& entry) { return entry.first == id; });
+}
+
+void SetEchoToStderr(bool echo) {
+    state().echo = echo;
+}
+
+} // namespace engine::log

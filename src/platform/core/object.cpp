@@ -1,0 +1,169 @@
+#include "platform/core/object.h"
+
+#include "platform/core/behaviour.h"
+#include "platform/core/scene.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Handle::Handle(Object* object) {
+    if (object) {
+        scene_ = &object->scene();
+        id_ = object->Id();
+    }
+}
+
+Object* Handle::Get() const {
+    return scene_ ? scene_->Resolve(id_) : nullptr;
+}
+
+Object::Object(Scene& scene, ObjectId id, std::string name)
+    : scene_(scene), id_(id), name_(std::move(name)) {}
+
+Object::~Object() = default;
+
+bool Object::ActiveInHierarchy() const {
+    for (const Object* o = this; o; o = o->parent_) {
+        if (!o->activeSelf_) return false;
+    }
+    return true;
+}
+
+void Object::SetActive(bool active) {
+    if (active == activeSelf_) return;
+    bool wasActive = ActiveInHierarchy();
+    activeSelf_ = active;
+    PropagateActivation(wasActive);
+}
+
+void Object::PropagateActivation(bool wasActive) {
+    bool isActive = ActiveInHierarchy();
+    if (wasActive == isActive || destroyPending_) return;
+    if (isActive) {
+        scene_.Activate(*this);
+        return;
+    }
+    // Deactivation: children first would be just as valid; parents first matches activation.
+    for (auto& b : behaviours_) {
+        if (b->enabledCalled_) {
+            b->enabledCalled_ = false;
+            b->OnDisabled();
+        }
+    }
+    for (Object* child : children_) {
+        if (child->activeSelf_) child->PropagateActivation(true);
+    }
+}
+
+void Object::SetParent(Object* parent, bool keepWorldTransform) {
+    if (parent == parent_ || parent == this) return;
+    for (Object* p = parent; p; p = p->parent_) {
+        if (p == this) return; // would make a cycle
+    }
+    Vec3 worldPos = Position();
+    Quat worldRot = Rotation();
+    Vec3 worldScale = LossyScale();
+    bool wasActive = ActiveInHierarchy();
+    if (parent_) std::erase(parent_->children_, this);
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (keepWorldTransform) {
+        Quat parentRot = parent_ ? parent_->Rotation() : Quat{};
+        Vec3 parentScale = parent_ ? parent_->LossyScale() : Vec3{1, 1, 1};
+        localRotation_ = parentRot.Inverse() * worldRot;
+        localScale_ = {parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
+                       parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
+                       parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z};
+        SetWorldPositionRaw(worldPos);
+    }
+    PropagateActivation(wasActive);
+}
+
+Object* Object::Find(std::string_view path) const {
+    size_t slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    for (Object* c : children_) {
+        if (c->name_ != head || c->destroyPending_) continue;
+        if (slash == std::string_view::npos) return c;
+        if (Object* found = c->Find(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+Mat4 Object::LocalToWorld() const {
+    Mat4 local = Mat4::Trs(localPosition_, localRotation_, localScale_);
+    return parent_ ? parent_->LocalToWorld() * local : local;
+}
+
+Vec3 Object::Position() const {
+    return parent_ ? parent_->LocalToWorld().TransformPoint(localPosition_) : localPosition_;
+}
+
+Quat Object::Rotation() const {
+    return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+}
+
+Vec3 Object::LossyScale() const {
+    return parent_ ? Scaled(parent_->LossyScale(), localScale_) : localScale_;
+}
+
+void Object::SetWorldPositionRaw(Vec3 p) {
+    localPosition_ = parent_ ? parent_->LocalToWorld().Inverse().TransformPoint(p) : p;
+}
+
+void Object::MarkTeleported() {
+    teleportFrame_ = scene_.Frame();
+}
+
+uint64_t Object::LastTeleportFrame() const {
+    uint64_t latest = 0;
+    for (const Object* o = this; o; o = o->parent_)
+        latest = std::max(latest, o->teleportFrame_);
+    return latest;
+}
+
+void Object::SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    MarkTeleported();
+}
+
+void Object::SetPosition(Vec3 p) {
+    SetWorldPositionRaw(p);
+    MarkTeleported();
+}
+
+void Object::SetLocalRotation(Quat q) {
+    localRotation_ = q;
+}
+
+void Object::SetRotation(Quat q) {
+    localRotation_ = parent_ ? parent_->Rotation().Inverse() * q : q;
+}
+
+void Object::Move(Vec3 delta) {
+    if (!parent_) {
+        localPosition_ += delta;
+        return;
+    }
+    SetWorldPositionRaw(Position() + delta);
+}
+
+void Object::MoveTo(Vec3 p) {
+    SetWorldPositionRaw(p);
+}
+
+void Object::MoveToLocal(Vec3 p) {
+    localPosition_ = p;
+}
+
+void Object::Attach(std::unique_ptr<Behaviour> behaviour) {
+    Behaviour& b = *behaviour;
+    b.object_ = this;
+    behaviours_.push_back(std::move(behaviour));
+    b.Attached();
+    // On an object whose creation steps already ran, a new behaviour starts at once.
+    if (created_ && IsLive()) scene_.Activate(*this);
+}
+
+} // namespace engine

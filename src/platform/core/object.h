@@ -1,0 +1,130 @@
+#pragma once
+// A scene object: name, tag, active flag, place in the hierarchy, transform and behaviours.
+//
+// Objects are owned by their `Scene` and only ever created through it (`Scene::Create`,
+// `Scene::Instantiate`) and removed through `Scene::Destroy`, which is deferred to the end of the
+// frame. Keep `Handle`s, not pointers, across frames.
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Behaviour;
+class Scene;
+
+class Object {
+public:
+    Object(Scene& scene, ObjectId id, std::string name);
+    ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    Scene& scene() const { return scene_; }
+    ObjectId Id() const { return id_; }
+    Handle handle() { return Handle(&scene_, id_); }
+
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& Tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+
+    // Activation. `SetActive` runs the enable or disable callbacks of every behaviour whose
+    // state changes (this object and its descendants) before it returns; the first activation
+    // of an object also runs its creation step first.
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool active);
+    // True from `Scene::Destroy` until the object is gone at the end of the frame. Such an
+    // object gets no callbacks, contacts or ray hits and is not found by tag.
+    bool IsDestroyPending() const { return destroyPending_; }
+    // Active in the hierarchy and not waiting to be destroyed: the test every callback uses.
+    bool IsLive() const { return !destroyPending_ && ActiveInHierarchy(); }
+
+    // Hierarchy. `SetParent` keeps the world transform unless told otherwise.
+    Object* Parent() const { return parent_; }
+    const std::vector<Object*>& Children() const { return children_; }
+    void SetParent(Object* parent, bool keepWorldTransform = true);
+    // A descendant by name path ("Visible" or "Menu/Title"), or nullptr.
+    Object* Find(std::string_view path) const;
+
+    // Transform: local values are relative to the parent; world values are derived.
+    Vec3 LocalPosition() const { return localPosition_; }
+    Quat LocalRotation() const { return localRotation_; }
+    Vec3 LocalScale() const { return localScale_; }
+    Vec3 Position() const;
+    Quat Rotation() const;
+    // The world scale, ignoring any shear a rotated parent would add.
+    Vec3 LossyScale() const;
+    Mat4 LocalToWorld() const;
+
+    // Direct sets are teleports: the physics does not sweep them for contacts.
+    void SetLocalPosition(Vec3 p);
+    void SetPosition(Vec3 p);
+    void SetLocalRotation(Quat q);
+    void SetRotation(Quat q);
+    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    // Moves by `delta` in world space. Swept: contacts along the way are never missed.
+    void Move(Vec3 delta);
+    // Sets the world position as a motion (swept), as tweens and `Move` do.
+    void MoveTo(Vec3 p);
+    void MoveToLocal(Vec3 p);
+    // The scene frame in which this object (or an ancestor) was last teleported.
+    uint64_t LastTeleportFrame() const;
+
+    // Behaviours, in the order they were added. `Add` runs nothing by itself: the scene runs
+    // creation and enable steps when the object is activated (or right away if it already is).
+    template <class T, class... Args>
+    T& Add(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *owned;
+        Attach(std::move(owned));
+        return ref;
+    }
+    template <class T>
+    T* Get() const {
+        for (auto& b : behaviours_) {
+            if (auto* t = dynamic_cast<T*>(b.get())) return t;
+        }
+        return nullptr;
+    }
+    // The first T on this object or any descendant (depth first), active or not.
+    template <class T>
+    T* GetInChildren() const {
+        if (T* t = Get<T>()) return t;
+        for (Object* c : children_) {
+            if (T* t = c->GetInChildren<T>()) return t;
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Behaviour>>& Behaviours() const { return behaviours_; }
+
+private:
+    friend class Scene;
+    void Attach(std::unique_ptr<Behaviour> behaviour);
+    void MarkTeleported();
+    void SetWorldPositionRaw(Vec3 p);
+    void PropagateActivation(bool wasActive);
+
+    Scene& scene_;
+    ObjectId id_;
+    std::string name_;
+    std::string tag_;
+    bool activeSelf_ = true;
+    bool destroyPending_ = false;
+    bool created_ = false; // creation steps have run
+    Object* parent_ = nullptr;
+    std::vector<Object*> children_;
+    Vec3 localPosition_;
+    Quat localRotation_;
+    Vec3 localScale_{1, 1, 1};
+    uint64_t teleportFrame_ = 0;
+    std::vector<std::unique_ptr<Behaviour>> behaviours_;
+};
+
+} // namespace engine

@@ -1,0 +1,119 @@
+#pragma once
+// Trigger colliders, contact-enter events and ray casts.
+//
+// Contract:
+// - A collider is a box (centre and size in the object's local space, scaled by the object's
+//   world scale, axis-aligned in the world) or a sphere (centre, radius scaled by the largest
+//   world scale component). Only live objects' enabled colliders take part.
+// - Contacts are tested between every collider that `reportsContacts` (the ball) and every other
+//   collider. A contact *enter* fires once when a pair starts touching and not again until the
+//   pair has separated. Motion is swept: a pair that touched at any moment along the frame's
+//   straight-line motion of both objects enters, however fast they moved or however long the
+//   frame was. A teleport (a direct position set) is not swept: the object counts as standing at
+//   its new place for the whole frame.
+// - Enter events are dispatched in the contacts phase through `Scene::DispatchContact`, which
+//   tells the behaviours of both objects; an object made non-live by an earlier contact of the
+//   same phase gets no more.
+// - `Raycast` returns the nearest live collider hit within `maxDistance`, if any.
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+
+#include <optional>
+#include <vector>
+
+namespace engine {
+
+class Scene;
+class Object;
+
+class Collider : public Behaviour {
+public:
+    enum class Shape : uint8_t { Box, Sphere };
+
+    static Collider& AddBox(Object& object, Vec3 center, Vec3 size, bool reportsContacts = false);
+    static Collider& AddSphere(Object& object, Vec3 center, float radius,
+                               bool reportsContacts = false);
+
+    Collider(Shape shape, Vec3 center, Vec3 sizeOrRadius, bool reportsContacts);
+    ~Collider() override;
+
+    Shape shape() const { return shape_; }
+    Vec3 center() const { return center_; }
+    Vec3 size() const { return size_; }      // box
+    float radius() const { return size_.x; } // sphere
+    bool ReportsContacts() const { return reportsContacts_; }
+
+    // World-space centre and half extents (box) or radius in `.x` (sphere).
+    Vec3 WorldCenter() const;
+    Vec3 WorldHalfExtents() const;
+
+private:
+    friend class Physics;
+    void Attached() override;
+
+    Shape shape_;
+    Vec3 center_;
+    Vec3 size_;
+    bool reportsContacts_;
+    // Where the collider stood at the end of the last contacts phase it took part in, and the
+    // object's teleport frame seen then: a different value now means a teleport since.
+    Vec3 previousCenter_;
+    bool hasPrevious_ = false;
+    uint64_t teleportSeen_ = 0;
+    Physics* physics_ = nullptr; // set while registered
+};
+
+struct RayHit {
+    Object* object = nullptr;
+    Vec3 point;
+    float distance = 0;
+};
+
+class Physics {
+public:
+    explicit Physics(Scene& scene);
+    ~Physics();
+    Physics(const Physics&) = delete;
+    Physics& operator=(const Physics&) = delete;
+
+    // The contacts phase.
+    void Step(uint64_t frame);
+    std::optional<RayHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance) const;
+
+    // For colliders.
+    void Register(Collider* collider);
+    void Unregister(Collider* collider);
+    size_t ColliderCount() const { return colliders_.size(); }
+
+private:
+    // A pair that touches: `ca` (on object `a`) reports contacts; `cb` is on object `b`.
+    struct PairKey {
+        ObjectId a, b;
+        const Collider* ca;
+        const Collider* cb;
+        friend bool operator==(const PairKey&, const PairKey&) = default;
+    };
+    // A collider taking part in this step: its world centre at the last step and now.
+    struct Body {
+        Collider* collider;
+        Object* object;
+        Vec3 from, to, half;
+    };
+
+    void Gather();
+    void TestReporter(size_t index);
+    void Dispatch();
+    static bool Touches(const Body& a, const Body& b, Vec3 from, Vec3 to);
+
+    Scene& scene_;
+    std::vector<Collider*> colliders_; // registration order: contacts dispatch in this order
+    // Working storage, reused every step so a steady state allocates nothing.
+    std::vector<Body> bodies_;
+    std::vector<size_t> reporters_;
+    std::vector<PairKey> touching_; // touching at the end of the last step
+    std::vector<PairKey> stillTouching_;
+    std::vector<PairKey> enters_;
+    uint64_t lastStepFrame_ = 0;
+};
+
+} // namespace engine

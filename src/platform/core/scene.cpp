@@ -1,0 +1,306 @@
+#include "platform/core/scene.h"
+
+#include "platform/core/log.h"
+#include "platform/core/physics.h"
+#include "platform/core/tweens.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Scene::Scene(uint64_t seed)
+    : random_(seed), tweens_(std::make_unique<Tweens>(*this)),
+      physics_(std::make_unique<Physics>(*this)) {
+    slots_.reserve(1024);
+    order_.reserve(1024);
+}
+
+Scene::~Scene() {
+    // Routines and tweens may hold handles into the scene: end them while it is still whole.
+    routines_.Clear();
+    delayedCalls_.clear();
+    tweens_.reset();
+    // Children before parents is not needed: objects hold no ownership of each other.
+    for (auto& slot : slots_)
+        slot.object.reset();
+    physics_.reset();
+}
+
+Object& Scene::NewObject(std::string name, Object* parent) {
+    uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(slots_.size());
+        slots_.push_back({});
+    }
+    Slot& slot = slots_[index];
+    slot.object =
+        std::make_unique<Object>(*this, ObjectId{index, slot.generation}, std::move(name));
+    Object& object = *slot.object;
+    if (parent) {
+        object.parent_ = parent;
+        parent->children_.push_back(&object);
+    }
+    order_.push_back(&object);
+    return object;
+}
+
+Object& Scene::Create(std::string name, Object* parent) {
+    Object& object = NewObject(std::move(name), parent);
+    object.MarkTeleported();
+    if (!loading_) Activate(object);
+    return object;
+}
+
+Object& Scene::Instantiate(const Template& t, Vec3 position, Quat rotation, Object* parent) {
+    std::vector<std::pair<Object*, const TemplateNode*>> built;
+    ++loading_; // hold creation steps until every behaviour of the tree is attached
+    BuildNode(t.root, parent, built);
+    Object& root = *built.front().first;
+    root.SetPosition(position);
+    root.SetRotation(rotation);
+    for (auto& [object, node] : built) {
+        for (auto& build : node->build)
+            build(*object, root);
+    }
+    --loading_;
+    if (observer_) observer_->Instantiated(root, t.name);
+    if (!loading_ && root.IsLive()) Activate(root);
+    return root;
+}
+
+void Scene::BuildNode(const TemplateNode& node, Object* parent,
+                      std::vector<std::pair<Object*, const TemplateNode*>>& built) {
+    Object& object = NewObject(node.name, parent);
+    object.tag_ = node.tag;
+    object.activeSelf_ = node.active;
+    object.localPosition_ = node.position;
+    object.localRotation_ = node.rotation;
+    object.localScale_ = node.scale;
+    object.MarkTeleported();
+    built.emplace_back(&object, &node);
+    for (const TemplateNode& child : node.children)
+        BuildNode(child, &object, built);
+}
+
+void Scene::EndLoad() {
+    if (--loading_ > 0) return;
+    // Creation steps in scene order; objects created by them are handled when they are made.
+    size_t count = order_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Object* o = order_[i];
+        if (!o->destroyPending_ && (!o->parent_) && o->IsLive()) Activate(*o);
+    }
+}
+
+void Scene::Activate(Object& object) {
+    if (loading_ || object.destroyPending_ || !object.ActiveInHierarchy()) return;
+    object.created_ = true;
+    // NOTE: a hook may add behaviours (growing the vector): index, do not iterate.
+    for (size_t i = 0; i < object.behaviours_.size(); ++i) {
+        Behaviour* b = object.behaviours_[i].get();
+        if (!b->created_) {
+            b->created_ = true;
+            b->Created();
+        }
+        if (b->enabled_ && !b->enabledCalled_ && object.IsLive()) {
+            b->enabledCalled_ = true;
+            b->OnEnabled();
+        }
+        if (!object.IsLive()) return; // a hook deactivated or destroyed the object
+    }
+    for (size_t i = 0; i < object.children_.size(); ++i) {
+        Object* child = object.children_[i];
+        if (child->activeSelf_) Activate(*child);
+    }
+}
+
+void Scene::Destroy(Handle handle) {
+    if (Object* o = handle.Get()) Destroy(*o);
+}
+
+void Scene::Destroy(Object& object) {
+    if (object.destroyPending_) return;
+    object.destroyPending_ = true;
+    pendingDestroy_.push_back(&object);
+    tweens_->CancelAll(object);
+    for (Object* child : object.children_)
+        Destroy(*child);
+}
+
+void Scene::RemoveDestroyed() {
+    if (pendingDestroy_.empty()) return;
+    // Destroying may mark more (a destructor destroying a partner): drain until empty.
+    while (!pendingDestroy_.empty()) {
+        std::vector<Object*> batch;
+        batch.swap(pendingDestroy_);
+        for (Object* o : batch) {
+            if (observer_) observer_->Destroyed(*o);
+            routines_.StopAll(o->Id());
+        }
+        std::erase_if(delayedCalls_, [](const DelayedCall& c) {
+            return !c.host.Get() || c.host->destroyPending_;
+        });
+        for (Object* o : batch) {
+            if (o->parent_ && !o->parent_->destroyPending_) std::erase(o->parent_->children_, o);
+            for (Object* child : o->children_)
+                child->parent_ = nullptr; // all pending too
+            o->children_.clear();
+        }
+        std::erase_if(order_, [](Object* o) { return o->destroyPending_; });
+        for (Object* o : batch) {
+            Slot& slot = slots_[o->Id().index];
+            ++slot.generation;
+            if (slot.generation == 0) slot.generation = 1;
+            freeSlots_.push_back(o->Id().index);
+            slot.object.reset();
+        }
+    }
+}
+
+Object* Scene::Resolve(ObjectId id) const {
+    if (!id || id.index >= slots_.size()) return nullptr;
+    const Slot& slot = slots_[id.index];
+    return slot.generation == id.generation ? slot.object.get() : nullptr;
+}
+
+Object* Scene::FindWithTag(std::string_view tag) const {
+    for (Object* o : order_) {
+        if (o->tag_ == tag && o->IsLive()) return o;
+    }
+    return nullptr;
+}
+
+std::vector<Object*> Scene::FindAllWithTag(std::string_view tag) const {
+    std::vector<Object*> found;
+    for (Object* o : order_) {
+        if (o->tag_ == tag && o->IsLive()) found.push_back(o);
+    }
+    return found;
+}
+
+Object* Scene::Find(std::string_view path) const {
+    size_t slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    for (Object* o : order_) {
+        if (o->parent_ || o->destroyPending_ || o->name_ != head) continue;
+        if (slash == std::string_view::npos) return o;
+        if (Object* found = o->Find(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+size_t Scene::LiveObjectCount() const {
+    return static_cast<size_t>(
+        std::count_if(order_.begin(), order_.end(), [](Object* o) { return !o->destroyPending_; }));
+}
+
+void Scene::AddTemplate(Template t) {
+    std::string name = t.name;
+    templates_[std::move(name)] = std::move(t);
+}
+
+const Template* Scene::FindTemplate(std::string_view name) const {
+    auto it = templates_.find(name);
+    return it == templates_.end() ? nullptr : &it->second;
+}
+
+float Scene::Tuning(std::string_view key, float fallback) const {
+    auto it = tuning_.find(key);
+    return it == tuning_.end() ? fallback : it->second;
+}
+
+template <class F>
+void Scene::ForEachLiveBehaviour(F&& f) {
+    // Objects created during the walk start next frame; destroyed ones are only marked.
+    size_t count = order_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Object* o = order_[i];
+        for (size_t j = 0; j < o->behaviours_.size(); ++j) {
+            if (!o->IsLive()) break;
+            Behaviour* b = o->behaviours_[j].get();
+            if (b->enabled_ && b->created_) f(*b);
+        }
+    }
+}
+
+void Scene::RunFirstRunSteps() {
+    ForEachLiveBehaviour([](Behaviour& b) {
+        if (!b.started_) {
+            b.started_ = true;
+            b.FirstRun();
+        }
+    });
+}
+
+void Scene::RunFrameSteps() {
+    ForEachLiveBehaviour([](Behaviour& b) {
+        if (b.started_) b.FrameStep();
+    });
+}
+
+void Scene::RunAfterFrameSteps() {
+    ForEachLiveBehaviour([](Behaviour& b) {
+        if (b.started_) b.AfterFrame();
+    });
+}
+
+void Scene::SetFocus(bool focused) {
+    ForEachLiveBehaviour([focused](Behaviour& b) { b.OnFocus(focused); });
+}
+
+void Scene::DispatchContact(Object& a, Object& b) {
+    auto tell = [](Object& self, Object& other) {
+        for (size_t j = 0; j < self.behaviours_.size(); ++j) {
+            if (!self.IsLive() || !other.IsLive()) return;
+            Behaviour* beh = self.behaviours_[j].get();
+            if (beh->enabled_ && beh->created_) beh->OnContact(other);
+        }
+    };
+    if (!a.IsLive() || !b.IsLive()) return;
+    if (observer_) observer_->Contact(a, b);
+    tell(a, b);
+    tell(b, a);
+}
+
+void Scene::Invoke(Behaviour& target, std::string_view method, double delaySeconds) {
+    delayedCalls_.push_back(
+        {&target, target.object().handle(), std::string(method), delaySeconds, Frame()});
+}
+
+void Scene::CancelInvoke(Behaviour& target, std::string_view method) {
+    std::erase_if(delayedCalls_, [&](const DelayedCall& c) {
+        return c.target == &target && (method.empty() || c.method == method);
+    });
+}
+
+bool Scene::IsInvoking(const Behaviour& target, std::string_view method) const {
+    return std::any_of(delayedCalls_.begin(), delayedCalls_.end(), [&](const DelayedCall& c) {
+        return c.target == &target && (method.empty() || c.method == method);
+    });
+}
+
+void Scene::RunDelayedCalls() {
+    double dt = time_.DeltaTimeExact();
+    for (size_t i = 0; i < delayedCalls_.size();) {
+        DelayedCall& c = delayedCalls_[i];
+        Object* host = c.host.Get();
+        if (!host || host->destroyPending_) {
+            delayedCalls_.erase(delayedCalls_.begin() + static_cast<long>(i));
+            continue;
+        }
+        if (!host->IsLive() || c.sinceFrame >= Frame() || (c.remaining -= dt) > 0) {
+            ++i;
+            continue;
+        }
+        // Take the call out before making it: it may invoke or cancel others.
+        Behaviour* target = c.target;
+        std::string method = std::move(c.method);
+        delayedCalls_.erase(delayedCalls_.begin() + static_cast<long>(i));
+        if (!target->Call(method)) log::Line("Invoke: no method named " + method);
+    }
+}
+
+} // namespace engine

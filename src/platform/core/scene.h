@@ -1,0 +1,178 @@
+#pragma once
+// The scene: owns every object, the templates they are instantiated from, the tuning values, and
+// the engine systems behaviours reach (time, input, random, tweens, physics, routines).
+//
+// `RunFrame` is the whole frame loop, one fixed order of phases, documented where it is defined.
+#include "platform/core/behaviour.h"
+#include "platform/core/input.h"
+#include "platform/core/object.h"
+#include "platform/core/random.h"
+#include "platform/core/routine.h"
+#include "platform/core/screen.h"
+#include "platform/core/time.h"
+#include "platform/core/trace.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Tweens;
+class Physics;
+
+// A template (prefab): a tree of objects with the behaviours to attach to each.
+// `build` functions run once the whole tree exists, so a behaviour can be wired to its siblings
+// and children (`root.Find("Visible")`); creation steps run after every build.
+struct TemplateNode {
+    std::string name;
+    std::string tag;
+    bool active = true;
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale{1, 1, 1};
+    std::vector<std::function<void(Object& self, Object& root)>> build;
+    std::vector<TemplateNode> children;
+};
+
+struct Template {
+    std::string name;
+    TemplateNode root;
+};
+
+// Told about objects as they come and go, for the trace.
+class SceneObserver {
+public:
+    virtual ~SceneObserver() = default;
+    virtual void Instantiated(Object& /*root*/, std::string_view /*templateName*/) {}
+    virtual void Destroyed(Object& /*object*/) {}
+    virtual void Contact(Object& /*a*/, Object& /*b*/) {}
+};
+
+// Draws a frame; the window backend installs one, the headless backend none.
+class FrameDrawer {
+public:
+    virtual ~FrameDrawer() = default;
+    virtual void Draw(Scene& scene) = 0;
+};
+
+class Scene {
+public:
+    explicit Scene(uint64_t seed = 1);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Time& time() { return time_; }
+    Input& input() { return input_; }
+    Random& random() { return random_; }
+    Tweens& tweens() { return *tweens_; }
+    Physics& physics() { return *physics_; }
+    RoutineScheduler& routines() { return routines_; }
+    Screen& screen() { return screen_; }
+    uint64_t Frame() const { return time_.FrameCount(); }
+
+    // --- objects ------------------------------------------------------------------------
+    // A new, active, empty object (a child of `parent` if given, keeping local values).
+    Object& Create(std::string name, Object* parent = nullptr);
+    // A copy of the template at a world position and rotation. Its creation and enable steps
+    // run before this returns (for the objects that are active).
+    Object& Instantiate(const Template& t, Vec3 position, Quat rotation, Object* parent = nullptr);
+    // Marks the object and its descendants; they are removed at the end of the frame.
+    // Destroying a pending or gone object does nothing.
+    void Destroy(Object& object);
+    void Destroy(Handle handle);
+    // The object a handle names, or nullptr.
+    Object* Resolve(ObjectId id) const;
+    // The first live object with the tag, in scene order, or nullptr.
+    Object* FindWithTag(std::string_view tag) const;
+    std::vector<Object*> FindAllWithTag(std::string_view tag) const;
+    // A root object by name, then a path below it ("Menu/Title"); inactive objects included.
+    Object* Find(std::string_view path) const;
+    // Objects not yet removed, in scene (creation) order.
+    const std::vector<Object*>& Objects() const { return order_; }
+    size_t LiveObjectCount() const;
+
+    // Loading: objects created between `BeginLoad` and `EndLoad` get their creation steps at
+    // `EndLoad`, in scene order, all before any first-run step.
+    void BeginLoad() { ++loading_; }
+    void EndLoad();
+
+    // --- data ---------------------------------------------------------------------------
+    void AddTemplate(Template t);
+    const Template* FindTemplate(std::string_view name) const;
+    // A tuning value, with the default at the read site.
+    float Tuning(std::string_view key, float fallback) const;
+    void SetTuning(std::string key, float value) { tuning_[std::move(key)] = value; }
+
+    // --- frame --------------------------------------------------------------------------
+    // One frame: the clock is sampled once, then every phase runs in its fixed order.
+    void RunFrame(Clock& clock);
+    // Focus gained or lost: every live behaviour hears it at once.
+    void SetFocus(bool focused);
+    void SetDrawer(FrameDrawer* drawer) { drawer_ = drawer; }
+    void SetObserver(SceneObserver* observer) { observer_ = observer; }
+    // The trace, if one is being written (nullptr otherwise).
+    TraceSink* trace() const { return trace_; }
+    void SetTrace(TraceSink* trace) { trace_ = trace; }
+
+    // Delayed calls (see `Behaviour::Invoke`).
+    void Invoke(Behaviour& target, std::string_view method, double delaySeconds);
+    void CancelInvoke(Behaviour& target, std::string_view method); // empty: all of target's
+    bool IsInvoking(const Behaviour& target, std::string_view method) const;
+
+    // Contacts from the physics: tells both sides, if both are still live.
+    void DispatchContact(Object& a, Object& b);
+
+private:
+    friend class Object;
+    struct Slot {
+        std::unique_ptr<Object> object;
+        uint32_t generation = 1;
+    };
+    struct DelayedCall {
+        Behaviour* target;
+        Handle host;
+        std::string method;
+        double remaining;
+        uint64_t sinceFrame;
+    };
+
+    Object& NewObject(std::string name, Object* parent);
+    void BuildNode(const TemplateNode& node, Object* parent,
+                   std::vector<std::pair<Object*, const TemplateNode*>>& built);
+    // Runs creation and enable steps of `object` and its live descendants that have not run.
+    void Activate(Object& object);
+    void RunCreation(Object& object);
+    void RunFirstRunSteps();
+    void RunFrameSteps();
+    void RunAfterFrameSteps();
+    void RunDelayedCalls();
+    void RemoveDestroyed();
+    template <class F>
+    void ForEachLiveBehaviour(F&& f);
+
+    Time time_;
+    Input input_;
+    Random random_;
+    Screen screen_;
+    RoutineScheduler routines_;
+    std::unique_ptr<Tweens> tweens_;
+    std::unique_ptr<Physics> physics_;
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> freeSlots_;
+    std::vector<Object*> order_;
+    std::vector<Object*> pendingDestroy_;
+    std::vector<DelayedCall> delayedCalls_;
+    std::map<std::string, Template, std::less<>> templates_;
+    std::map<std::string, float, std::less<>> tuning_;
+    FrameDrawer* drawer_ = nullptr;
+    SceneObserver* observer_ = nullptr;
+    TraceSink* trace_ = nullptr;
+    int loading_ = 0;
+};
+
+} // namespace engine

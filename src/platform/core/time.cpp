@@ -1,0 +1,35 @@
+#include "platform/core/time.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace engine {
+
+double SteadyClock::Advance() {
+    using namespace std::chrono;
+    double now = duration<double>(steady_clock::now().time_since_epoch()).count();
+    double delta = last_ < 0 ? 0 : now - last_;
+    last_ = now;
+    return delta;
+}
+
+double FixedClock::Advance() {
+    double delta = started_ ? step_ : 0;
+    started_ = true;
+    return delta;
+}
+
+void Time::BeginFrame(double realDelta) {
+    realTime_ += std::max(0.0, realDelta);
+    unscaledDelta_ = std::clamp(realDelta, 0.0, kMaxFrameDelta);
+    scaledDelta_ = unscaledDelta_ * timeScale_;
+    scaledTime_ += scaledDelta_;
+    ++frame_;
+}
+
+void Time::SetTimeScale(float scale, bool announce) {
+    timeScale_ = std::max(0.0f, scale);
+    if (announce && listener_) listener_(timeScale_);
+}
+
+} // namespace engine

@@ -1,0 +1,304 @@
+#include "platform/core/scene.h"
+#include "platform/core/tweens.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace {
+
+// Logs every callback it gets as "<object>.<hook>".
+class Recorder : public Behaviour {
+public:
+    explicit Recorder(std::vector<std::string>& log) : log_(log) {}
+    void Created() override { Log("created"); }
+    void OnEnabled() override { Log("enabled"); }
+    void OnDisabled() override { Log("disabled"); }
+    void FirstRun() override { Log("first"); }
+    void FrameStep() override {
+        Log("frame");
+        if (onFrame) onFrame();
+    }
+    void AfterFrame() override { Log("after"); }
+    void OnContact(Object& other) override { Log("contact:" + other.Name()); }
+    void OnFocus(bool focused) override { Log(focused ? "focus" : "blur"); }
+
+    std::function<void()> onFrame;
+
+private:
+    void Log(const std::string& what) { log_.push_back(object().Name() + "." + what); }
+    std::vector<std::string>& log_;
+};
+
+struct SceneFixture : ::testing::Test {
+    Scene scene;
+    FixedClock clock{1.0 / 60};
+    std::vector<std::string> log;
+
+    Recorder& Make(const std::string& name, Object* parent = nullptr) {
+        return scene.Create(name, parent).Add<Recorder>(log);
+    }
+    void Frame() { scene.RunFrame(clock); }
+};
+
+TEST_F(SceneFixture, LoadRunsEveryCreationStepInSceneOrderBeforeAnyFirstRun) {
+    scene.BeginLoad();
+    Make("a");
+    Make("b");
+    Object& hidden = scene.Create("hidden");
+    hidden.SetActive(false);
+    hidden.Add<Recorder>(log);
+    scene.EndLoad();
+    EXPECT_EQ(log, (std::vector<std::string>{"a.created", "a.enabled", "b.created", "b.enabled"}));
+    log.clear();
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"a.first", "b.first", "a.frame", "b.frame", "a.after",
+                                             "b.after"}));
+}
+
+TEST_F(SceneFixture, FrameOrderWithObjectsCreatedAndDestroyedMidFrame) {
+    // Table: what a's frame step does in the first frame, and what the log of the first two
+    // frames must be.
+    struct Case {
+        const char* name;
+        std::function<void(SceneFixture&)> act;
+        std::vector<std::string> expected;
+    };
+    std::vector<Case> cases = {
+        {"create mid-frame: first run next frame, before its first frame step",
+         [](SceneFixture& f) { f.Make("new"); },
+         {"a.first", "a.frame", "new.created", "new.enabled", "b.frame", "a.after", "b.after",
+          "new.first", "a.frame", "b.frame", "new.frame", "a.after", "b.after", "new.after"}},
+        {"destroy a later object: it gets no more callbacks this frame",
+         [](SceneFixture& f) { f.scene.Destroy(*f.scene.Find("b")); },
+         {"a.first", "a.frame", "a.after", "a.frame", "a.after"}},
+        {"deactivate a later object: disabled at once, then silent",
+         [](SceneFixture& f) { f.scene.Find("b")->SetActive(false); },
+         {"a.first", "a.frame", "b.disabled", "a.after", "a.frame", "a.after"}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneFixture f;
+        Recorder& a = f.Make("a");
+        f.Make("b");
+        // b's first run is part of frame 1 too: created before the frame.
+        f.log.clear();
+        bool done = false;
+        a.onFrame = [&] {
+            if (!done) c.act(f);
+            done = true;
+        };
+        f.Frame();
+        f.Frame();
+        // Frame 1 always runs b's first step after a's, unless b was touched before it ran.
+        std::vector<std::string> expected = c.expected;
+        expected.insert(expected.begin() + 1, "b.first");
+        EXPECT_EQ(f.log, expected);
+    }
+}
+
+TEST_F(SceneFixture, EnableAndDisableRunInsideTheCallForHierarchyAndBehaviour) {
+    Recorder& parent = Make("p");
+    Make("c", &parent.object());
+    log.clear();
+    parent.object().SetActive(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"p.disabled", "c.disabled"}));
+    log.clear();
+    parent.object().SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"p.enabled", "c.enabled"}));
+    log.clear();
+    parent.SetEnabled(false);
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"p.disabled", "c.first", "c.frame", "c.after"}));
+}
+
+TEST_F(SceneFixture, AnObjectFirstActivatedLaterIsCreatedThen) {
+    Object& o = scene.Create("late");
+    o.SetActive(false);
+    o.Add<Recorder>(log);
+    Frame();
+    EXPECT_TRUE(log.empty());
+    o.SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"late.created", "late.enabled"}));
+}
+
+TEST_F(SceneFixture, FocusReachesLiveBehavioursOnly) {
+    Make("a");
+    Make("b").object().SetActive(false);
+    log.clear();
+    scene.SetFocus(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.blur"}));
+}
+
+TEST_F(SceneFixture, HandlesReadAsNoneOnceTheObjectIsGoneEvenWhenTheSlotIsReused) {
+    Object& o = scene.Create("doomed");
+    Handle h = o.handle();
+    scene.Destroy(o);
+    EXPECT_TRUE(h); // still there until the end of the frame
+    EXPECT_TRUE(h->IsDestroyPending());
+    Frame();
+    EXPECT_FALSE(h);
+    EXPECT_EQ(h.Get(), nullptr);
+    Object& reuse = scene.Create("reuse");
+    EXPECT_EQ(reuse.Id().index, h.Id().index);
+    EXPECT_FALSE(h);
+    EXPECT_TRUE(reuse.handle());
+}
+
+TEST_F(SceneFixture, DestroyTakesTheChildrenAndIsIdempotent) {
+    Object& parent = scene.Create("parent");
+    Object& child = scene.Create("child", &parent);
+    Handle c = child.handle();
+    scene.Destroy(parent);
+    scene.Destroy(parent);
+    scene.Destroy(c);
+    Frame();
+    EXPECT_FALSE(c);
+    EXPECT_EQ(scene.LiveObjectCount(), 0u);
+}
+
+TEST_F(SceneFixture, TagLookupSkipsInactiveAndPendingObjects) {
+    Object& a = scene.Create("a");
+    a.SetTag("Player");
+    Object& b = scene.Create("b");
+    b.SetTag("Player");
+    EXPECT_EQ(scene.FindWithTag("Player"), &a);
+    scene.Destroy(a);
+    EXPECT_EQ(scene.FindWithTag("Player"), &b);
+    b.SetActive(false);
+    EXPECT_EQ(scene.FindWithTag("Player"), nullptr);
+    EXPECT_TRUE(scene.FindAllWithTag("Player").empty());
+}
+
+TEST_F(SceneFixture, TransformsComposeThroughTheHierarchy) {
+    Object& parent = scene.Create("parent");
+    parent.SetPosition({10, 0, 0});
+    parent.SetLocalRotation(Quat::Euler({0, 90, 0}));
+    parent.SetLocalScale({2, 2, 2});
+    Object& child = scene.Create("child", &parent);
+    child.SetLocalPosition({0, 0, 1});
+    Vec3 p = child.Position();
+    EXPECT_NEAR(p.x, 12, 1e-5);
+    EXPECT_NEAR(p.y, 0, 1e-5);
+    EXPECT_NEAR(p.z, 0, 1e-5);
+    child.SetPosition({10, 4, 0});
+    EXPECT_NEAR(child.LocalPosition().y, 2, 1e-5);
+    // Re-parenting keeps the world position.
+    child.SetParent(nullptr);
+    EXPECT_NEAR(child.Position().y, 4, 1e-5);
+    EXPECT_NEAR(child.LossyScale().x, 2, 1e-5);
+}
+
+TEST_F(SceneFixture, InstantiateBuildsTheWholeTreeBeforeAnyCreationStep) {
+    Template t;
+    t.name = "ball";
+    t.root.name = "root";
+    t.root.tag = "Player";
+    TemplateNode visible;
+    visible.name = "Visible";
+    visible.position = {0, 1, 0};
+    t.root.children.push_back(visible);
+    Object* seenChild = nullptr;
+    t.root.build.push_back([&](Object& self, Object& root) {
+        seenChild = root.Find("Visible");
+        self.Add<Recorder>(log);
+    });
+    Object& made = scene.Instantiate(t, {5, 0, 0}, Quat{});
+    EXPECT_EQ(seenChild, made.Find("Visible"));
+    EXPECT_EQ(made.Tag(), "Player");
+    EXPECT_NEAR(made.Find("Visible")->Position().x, 5, 1e-6);
+    EXPECT_NEAR(made.Find("Visible")->Position().y, 1, 1e-6);
+    EXPECT_EQ(log, (std::vector<std::string>{"root.created", "root.enabled"}));
+}
+
+TEST_F(SceneFixture, DelayedCallsByNameAndTheirCancel) {
+    Recorder& r = Make("r");
+    int calls = 0;
+    r.Expose("Ping", [&] { ++calls; });
+    r.Invoke("Ping", 0.1);
+    r.Invoke("Ping", 0.5);
+    for (int i = 0; i < 10; ++i)
+        Frame(); // 1/6 s
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(r.IsInvoking("Ping"));
+    r.CancelInvoke("Ping");
+    for (int i = 0; i < 60; ++i)
+        Frame();
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(r.IsInvoking("Ping"));
+}
+
+TEST_F(SceneFixture, DelayedCallsStopWithTheirObjectAndFreezeWithTime) {
+    Recorder& r = Make("r");
+    int calls = 0;
+    r.Expose("Ping", [&] { ++calls; });
+    r.Invoke("Ping", 0.05);
+    scene.time().SetTimeScale(0);
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    EXPECT_EQ(calls, 0);
+    scene.time().SetTimeScale(1);
+    scene.Destroy(r.object());
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(SceneFixture, ButtonStyleCallsPassTheirArgument) {
+    Recorder& r = Make("r");
+    Argument got;
+    r.Expose("Pick", Method([&](const Argument& a) { got = a; }));
+    EXPECT_TRUE(r.Call("Pick", 3));
+    EXPECT_EQ(std::get<int>(got), 3);
+    EXPECT_FALSE(r.Call("Missing"));
+}
+
+TEST(TimeTest, ClampsStallsAndScales) {
+    struct Case {
+        double step;
+        float scale;
+        double expectedDelta;
+    };
+    for (Case c : {Case{1.0 / 60, 1, 1.0 / 60}, Case{2.0, 1, 1.0 / 3}, Case{1.0 / 60, 0, 0},
+                   Case{1.0, 0.5f, 1.0 / 6}}) {
+        Time t;
+        FixedClock clock(c.step);
+        t.SetTimeScale(c.scale);
+        t.BeginFrame(clock.Advance());
+        t.BeginFrame(clock.Advance());
+        EXPECT_NEAR(t.DeltaTimeExact(), c.expectedDelta, 1e-9);
+        EXPECT_NEAR(t.RealTimeSinceStartup(), c.step, 1e-9);
+    }
+}
+
+TEST(TimeTest, AnnouncedTimeScaleSetsReachTheListener) {
+    Time t;
+    std::vector<float> heard;
+    t.SetTimeScaleListener([&](float v) { heard.push_back(v); });
+    t.SetTimeScale(0.8f);
+    t.SetTimeScale(0.8002f, false);
+    t.SetTimeScale(-1);
+    EXPECT_EQ(heard, (std::vector<float>{0.8f, 0.0f}));
+}
+
+TEST(RandomTest, OneSeedReplaysTheSameDraws) {
+    Random a(42), b(42), c(43);
+    bool differs = false;
+    for (int i = 0; i < 100; ++i) {
+        int x = a.Draw(7);
+        EXPECT_EQ(x, b.Draw(7));
+        EXPECT_GE(x, 0);
+        EXPECT_LT(x, 7);
+        differs |= x != c.Draw(7);
+    }
+    EXPECT_TRUE(differs);
+    EXPECT_EQ(a.Draw(1), 0);
+    float f = a.Range(2, 3);
+    EXPECT_GE(f, 2);
+    EXPECT_LT(f, 3);
+}
+
+} // namespace
+} // namespace engine
