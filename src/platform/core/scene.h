@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 namespace engine {
@@ -73,6 +74,15 @@ public:
     Physics& physics() { return *physics_; }
     RoutineScheduler& routines() { return routines_; }
     Screen& screen() { return screen_; }
+    // One shared instance of T per scene, made on first use (material library, UI layout, ...):
+    // how modules above the core keep scene-wide state without the core knowing them.
+    template <class T>
+    T& Service() {
+        auto& slot = services_[std::type_index(typeid(T))];
+        if (!slot)
+            slot = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
+        return *static_cast<T*>(slot.get());
+    }
     uint64_t Frame() const { return time_.FrameCount(); }
 
     // --- objects ------------------------------------------------------------------------
@@ -172,6 +182,7 @@ private:
     FrameDrawer* drawer_ = nullptr;
     SceneObserver* observer_ = nullptr;
     TraceSink* trace_ = nullptr;
+    std::map<std::type_index, std::shared_ptr<void>> services_;
     int loading_ = 0;
 };
 

@@ -32,7 +32,7 @@ private:
     std::vector<std::string>& log_;
 };
 
-struct SceneFixture : ::testing::Test {
+struct Harness {
     Scene scene;
     FixedClock clock{1.0 / 60};
     std::vector<std::string> log;
@@ -42,6 +42,8 @@ struct SceneFixture : ::testing::Test {
     }
     void Frame() { scene.RunFrame(clock); }
 };
+
+struct SceneFixture : ::testing::Test, Harness {};
 
 TEST_F(SceneFixture, LoadRunsEveryCreationStepInSceneOrderBeforeAnyFirstRun) {
     scene.BeginLoad();
@@ -63,24 +65,24 @@ TEST_F(SceneFixture, FrameOrderWithObjectsCreatedAndDestroyedMidFrame) {
     // frames must be.
     struct Case {
         const char* name;
-        std::function<void(SceneFixture&)> act;
+        std::function<void(Harness&)> act;
         std::vector<std::string> expected;
     };
     std::vector<Case> cases = {
         {"create mid-frame: first run next frame, before its first frame step",
-         [](SceneFixture& f) { f.Make("new"); },
+         [](Harness& f) { f.Make("new"); },
          {"a.first", "a.frame", "new.created", "new.enabled", "b.frame", "a.after", "b.after",
           "new.first", "a.frame", "b.frame", "new.frame", "a.after", "b.after", "new.after"}},
         {"destroy a later object: it gets no more callbacks this frame",
-         [](SceneFixture& f) { f.scene.Destroy(*f.scene.Find("b")); },
+         [](Harness& f) { f.scene.Destroy(*f.scene.Find("b")); },
          {"a.first", "a.frame", "a.after", "a.frame", "a.after"}},
         {"deactivate a later object: disabled at once, then silent",
-         [](SceneFixture& f) { f.scene.Find("b")->SetActive(false); },
+         [](Harness& f) { f.scene.Find("b")->SetActive(false); },
          {"a.first", "a.frame", "b.disabled", "a.after", "a.frame", "a.after"}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SceneFixture f;
+        Harness f;
         Recorder& a = f.Make("a");
         f.Make("b");
         // b's first run is part of frame 1 too: created before the frame.

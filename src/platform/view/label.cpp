@@ -1,0 +1,19 @@
+#include "platform/view/label.h"
+
+#include "platform/core/object.h"
+
+namespace engine {
+
+void Label::AppendTo(DrawList& list) const {
+    if (text_.empty()) return;
+    TextItem& t = list.texts.AddSlot();
+    t.text = text_; // assigned into a kept slot: no allocation while the text fits
+    t.color = color_;
+    t.size = size_;
+    t.align = align_;
+    t.baseline = TextBaseline::Middle;
+    t.pass = pass_;
+    t.model = object().LocalToWorld();
+}
+
+} // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+// A text label: set its text and colour; the renderer caches what it drew, so a label whose
+// text is unchanged costs nothing more.
+#include "platform/core/behaviour.h"
+#include "platform/core/tweens.h"
+#include "platform/render/draw_list.h"
+#include "platform/view/drawable.h"
+
+#include <string>
+
+namespace engine {
+
+class Label final : public Behaviour, public ColorTarget, public Drawable {
+public:
+    Label(std::string text, float size, Color color, RenderPass pass = RenderPass::Ui)
+        : text_(std::move(text)), size_(size), color_(color), pass_(pass) {}
+
+    const std::string& Text() const { return text_; }
+    void SetText(std::string text) { text_ = std::move(text); }
+    float Size() const { return size_; }
+    void SetSize(float size) { size_ = size; }
+    RenderPass Pass() const { return pass_; }
+    TextAlign Align() const { return align_; }
+    void SetAlign(TextAlign align) { align_ = align; }
+
+    Color GetColor() const override { return color_; }
+    void SetColor(Color color) override { color_ = color; }
+    void AppendTo(DrawList& list) const override;
+
+private:
+    std::string text_;
+    float size_;
+    Color color_;
+    RenderPass pass_;
+    TextAlign align_ = TextAlign::Center;
+};
+
+} // namespace engine

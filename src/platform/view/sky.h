@@ -1,0 +1,18 @@
+#pragma once
+// A vertical sky gradient behind the world, carried by any object (usually the world camera).
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+
+#include <optional>
+
+namespace engine {
+
+class Sky final : public Behaviour {
+public:
+    Sky(Color bottom, Color top) : bottom(bottom), top(top) {}
+    Color bottom;
+    Color top;
+    std::optional<Color> middle;
+};
+
+} // namespace engine
