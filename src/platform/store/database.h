@@ -1,0 +1,71 @@
+#pragma once
+// The SQLite file that holds the sealed records, one row per key.
+//
+// The file runs in WAL mode with synchronous=NORMAL: a commit is in the log once it returns,
+// so it survives the process being killed at any moment; a power cut may lose the last commits
+// but never leaves the file inconsistent. Commits do not wait for the disk, which keeps a write
+// to tens of microseconds.
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+// What a failed operation means for the store.
+enum class DbStatus {
+    Ok,
+    Corrupt,   // the file is damaged or not our database: keep it aside and start a new one
+    Transient, // busy, read-only, disk full, I/O error...: nothing is wrong with the data
+};
+
+class Database {
+public:
+    explicit Database(std::filesystem::path path);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens the file (creating it if absent), sets WAL mode and creates the table. On failure
+    // the connection is closed again.
+    DbStatus Open();
+    void Close();
+    bool IsOpen() const { return db_ != nullptr; }
+
+    // Calls `visit` for every row. The views are valid only during the call.
+    using Visitor = std::function<void(std::string_view name, std::span<const uint8_t> record)>;
+    DbStatus ForEachRecord(const Visitor& visit);
+
+    // Visits whatever rows can still be read from a file that failed to open or check, through a
+    // read-only connection of its own. Never changes the file.
+    void Salvage(const Visitor& visit) const;
+
+    // Runs SQLite's quick integrity check over the whole file.
+    DbStatus CheckIntegrity();
+
+    // Inserts or replaces one row, as a transaction of its own.
+    DbStatus Put(std::string_view name, std::span<const uint8_t> record);
+
+    // Removes every row, as one transaction.
+    DbStatus DeleteAll();
+
+    // What went wrong in the last failed operation, for a log line.
+    const std::string& LastError() const { return lastError_; }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    DbStatus Configure();
+    DbStatus Exec(const char* sql, std::string_view during);
+    DbStatus Fail(int code, std::string_view during);
+
+    std::filesystem::path path_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* put_ = nullptr;
+    std::string lastError_;
+};
+
+} // namespace engine

@@ -1,0 +1,137 @@
+#pragma once
+// The saved-state store: everything the game remembers between launches, under string keys.
+//
+// Contract:
+// - Every read takes a default; a key that is absent (or holds another type) reads as it. A
+//   read never creates a key and costs one hash lookup: values live in memory after Open.
+// - Every write persists by itself, as its own transaction; there is no flush. A write is in
+//   the file when the call returns, so it survives the process being killed at any moment; a
+//   power cut may lose the last few writes (WAL with synchronous=NORMAL, see database.h), which
+//   keeps a write free of disk syncs and far below a frame.
+// - Writes are independent, one key each. A returned array is the caller's copy.
+// - DeleteAll removes every key from memory and from the file.
+// - Bad data never crashes and never costs more than it must: a value that does not decrypt
+//   reads as the default (logged once at open); a damaged database is kept aside under a new
+//   name, logged, and a new one started with whatever could still be read from the old one; a
+//   failed write (disk full, read-only, busy, I/O error) is logged, the value stays in memory
+//   and every pending value is written again with the next write. Nothing is deleted for it.
+// - Values are encrypted (see record_cipher.h) with a key kept in its own file beside the
+//   database. A key file that is unusable is never replaced; the store then runs in memory
+//   for that launch and leaves the database untouched.
+//
+// Main thread only, like everything else; nothing is locked.
+#include "platform/store/stored_value.h"
+#include "platform/store/typed_key.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Database;
+class RecordCipher;
+enum class DbStatus;
+
+class Store {
+public:
+    // Called after every write with the key and the value written (not for DeleteAll).
+    using WriteListener = std::function<void(std::string_view key, const StoredValue& value)>;
+
+    // File names inside the data dir.
+    static constexpr std::string_view kDatabaseFile = "saved_state.db";
+    static constexpr std::string_view kKeyFile = "saved_state.key";
+
+    // Opens the saved state in `dataDir` (created if absent). Never throws for bad data and
+    // always returns a usable store: if the directory, the key file or the database cannot be
+    // used, that is logged and the store keeps its values in memory for this launch.
+    static std::unique_ptr<Store> Open(const std::filesystem::path& dataDir);
+
+    // A store that keeps its values in memory only.
+    static std::unique_ptr<Store> InMemory();
+
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    int32_t GetInt(std::string_view key, int32_t defaultValue) const;
+    int64_t GetLong(std::string_view key, int64_t defaultValue) const;
+    float GetFloat(std::string_view key, float defaultValue) const;
+    // The stored array at its stored length; while absent, `defaultLength` copies of
+    // `defaultElement`.
+    std::vector<int32_t> GetIntArray(std::string_view key, int32_t defaultElement,
+                                     size_t defaultLength) const;
+
+    void SetInt(std::string_view key, int32_t value);
+    void SetLong(std::string_view key, int64_t value);
+    void SetFloat(std::string_view key, float value);
+    // Replaces the whole array, length included. True when it is in the file now, false when it
+    // is held in memory only (for now, or for this launch).
+    bool SetIntArray(std::string_view key, std::span<const int32_t> value);
+
+    int32_t Get(IntKey key, int32_t defaultValue) const { return GetInt(key.name, defaultValue); }
+    int64_t Get(LongKey key, int64_t defaultValue) const { return GetLong(key.name, defaultValue); }
+    float Get(FloatKey key, float defaultValue) const { return GetFloat(key.name, defaultValue); }
+    std::vector<int32_t> Get(IntArrayKey key, int32_t defaultElement, size_t defaultLength) const {
+        return GetIntArray(key.name, defaultElement, defaultLength);
+    }
+    void Set(IntKey key, int32_t value) { SetInt(key.name, value); }
+    void Set(LongKey key, int64_t value) { SetLong(key.name, value); }
+    void Set(FloatKey key, float value) { SetFloat(key.name, value); }
+    bool Set(IntArrayKey key, std::span<const int32_t> value) {
+        return SetIntArray(key.name, value);
+    }
+
+    // Whether `key` holds a value of any type.
+    bool Contains(std::string_view key) const;
+
+    // Removes every key; later reads return their defaults, in this launch and the next.
+    void DeleteAll();
+
+    // Replaces the listener (an empty function removes it).
+    void SetWriteListener(WriteListener listener);
+
+    // False while the store runs in memory only for this launch.
+    bool IsPersistent() const;
+
+private:
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const noexcept {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    using Names = std::set<std::string, std::less<>>;
+
+    Store();
+    void Attach(const std::filesystem::path& dataDir);
+    bool OpenDatabase(std::unique_ptr<Database> database);
+    void LoadRecord(std::string_view name, std::span<const uint8_t> record);
+    bool StartOver(const std::string& why);
+    void Detach();
+    bool Write(std::string_view key, StoredValue value);
+    bool Flush();
+    DbStatus WritePending();
+    void NoteWriteFailure();
+    template <typename T>
+    const T* Find(std::string_view key) const;
+
+    std::unordered_map<std::string, StoredValue, NameHash, std::equal_to<>> values_;
+    Names dirty_; // written in memory, not yet in the file
+    bool deleteAllPending_ = false;
+    bool failing_ = false;     // the last attempt to write failed
+    bool startedOver_ = false; // a damaged file was already set aside this launch
+    mutable Names wrongTypeLogged_;
+    std::unique_ptr<Database> database_; // null while in memory only
+    std::unique_ptr<RecordCipher> cipher_;
+    WriteListener listener_;
+};
+
+} // namespace engine
