@@ -45,8 +45,10 @@ public:
     virtual void OnEnabled() {}
     virtual void OnDisabled() {}
     virtual void FirstRun() {}
-    virtual void FrameStep() {}
-    virtual void AfterFrame() {}
+    // NOTE: the base versions mark the hook as unused so the frame loop stops calling it; an
+    // override must not call them.
+    virtual void FrameStep() { skipFrameStep_ = true; }
+    virtual void AfterFrame() { skipAfterFrame_ = true; }
     virtual void OnContact(Object& /*other*/) {}
     virtual void OnFocus(bool /*focused*/) {}
 
@@ -94,6 +96,8 @@ private:
     bool created_ = false;
     bool started_ = false;
     bool enabledCalled_ = false; // OnEnabled ran and OnDisabled has not since
+    bool skipFrameStep_ = false;
+    bool skipAfterFrame_ = false;
     std::map<std::string, Method, std::less<>> methods_;
 };
 

@@ -23,17 +23,11 @@ Object::Object(Scene& scene, ObjectId id, std::string name)
 
 Object::~Object() = default;
 
-bool Object::ActiveInHierarchy() const {
-    for (const Object* o = this; o; o = o->parent_) {
-        if (!o->activeSelf_) return false;
-    }
-    return true;
-}
-
 void Object::SetActive(bool active) {
     if (active == activeSelf_) return;
     bool wasActive = ActiveInHierarchy();
     activeSelf_ = active;
+    scene_.NoteActivityChange();
     PropagateActivation(wasActive);
 }
 
@@ -65,6 +59,7 @@ void Object::SetParent(Object* parent, bool keepWorldTransform) {
     Quat worldRot = Rotation();
     Vec3 worldScale = LossyScale();
     bool wasActive = ActiveInHierarchy();
+    scene_.NoteActivityChange();
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
@@ -96,8 +91,8 @@ Mat4 Object::LocalToWorld() const {
     return parent_ ? parent_->LocalToWorld() * local : local;
 }
 
-Vec3 Object::Position() const {
-    return parent_ ? parent_->LocalToWorld().TransformPoint(localPosition_) : localPosition_;
+Vec3 Object::ParentedPosition() const {
+    return parent_->LocalToWorld().TransformPoint(localPosition_);
 }
 
 Quat Object::Rotation() const {

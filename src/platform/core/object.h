@@ -38,7 +38,12 @@ public:
     // state changes (this object and its descendants) before it returns; the first activation
     // of an object also runs its creation step first.
     bool ActiveSelf() const { return activeSelf_; }
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const {
+        for (const Object* o = this; o; o = o->parent_) {
+            if (!o->activeSelf_) return false;
+        }
+        return true;
+    }
     void SetActive(bool active);
     // True from `Scene::Destroy` until the object is gone at the end of the frame. Such an
     // object gets no callbacks, contacts or ray hits and is not found by tag.
@@ -57,7 +62,7 @@ public:
     Vec3 LocalPosition() const { return localPosition_; }
     Quat LocalRotation() const { return localRotation_; }
     Vec3 LocalScale() const { return localScale_; }
-    Vec3 Position() const;
+    Vec3 Position() const { return parent_ ? ParentedPosition() : localPosition_; }
     Quat Rotation() const;
     // The world scale, ignoring any shear a rotated parent would add.
     Vec3 LossyScale() const;
@@ -108,6 +113,7 @@ private:
     friend class Scene;
     void Attach(std::unique_ptr<Behaviour> behaviour);
     void MarkTeleported();
+    Vec3 ParentedPosition() const;
     void SetWorldPositionRaw(Vec3 p);
     void PropagateActivation(bool wasActive);
 
@@ -124,6 +130,7 @@ private:
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
     uint64_t teleportFrame_ = 0;
+    uint64_t sequence_ = 0; // creation order: scene order
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
 };
 

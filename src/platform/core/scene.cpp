@@ -39,6 +39,7 @@ Object& Scene::NewObject(std::string name, Object* parent) {
     slot.object =
         std::make_unique<Object>(*this, ObjectId{index, slot.generation}, std::move(name));
     Object& object = *slot.object;
+    object.sequence_ = nextSequence_++;
     if (parent) {
         object.parent_ = parent;
         parent->children_.push_back(&object);
@@ -103,6 +104,7 @@ void Scene::Activate(Object& object) {
         Behaviour* b = object.behaviours_[i].get();
         if (!b->created_) {
             b->created_ = true;
+            awaitingFirstRun_.emplace_back(object.handle(), b);
             b->Created();
         }
         if (b->enabled_ && !b->enabledCalled_ && object.IsLive()) {
@@ -124,6 +126,7 @@ void Scene::Destroy(Handle handle) {
 void Scene::Destroy(Object& object) {
     if (object.destroyPending_) return;
     object.destroyPending_ = true;
+    ++activityEpoch_;
     pendingDestroy_.push_back(&object);
     tweens_->CancelAll(object);
     for (Object* child : object.children_)
@@ -214,36 +217,53 @@ float Scene::Tuning(std::string_view key, float fallback) const {
 
 template <class F>
 void Scene::ForEachLiveBehaviour(F&& f) {
-    // Objects created during the walk start next frame; destroyed ones are only marked.
+    // Objects created during the walk start next frame; destroyed ones are only marked. A hook
+    // may deactivate or destroy its own or a later object: liveness is checked again only when
+    // something changed.
     size_t count = order_.size();
     for (size_t i = 0; i < count; ++i) {
         Object* o = order_[i];
+        if (!o->IsLive()) continue;
         for (size_t j = 0; j < o->behaviours_.size(); ++j) {
-            if (!o->IsLive()) break;
             Behaviour* b = o->behaviours_[j].get();
-            if (b->enabled_ && b->created_) f(*b);
+            if (!b->enabled_ || !b->created_) continue;
+            uint64_t epoch = activityEpoch_;
+            f(*b);
+            if (epoch != activityEpoch_ && !o->IsLive()) break;
         }
     }
 }
 
 void Scene::RunFirstRunSteps() {
-    ForEachLiveBehaviour([](Behaviour& b) {
-        if (!b.started_) {
-            b.started_ = true;
-            b.FirstRun();
-        }
+    if (awaitingFirstRun_.empty()) return;
+    // In scene order, as the frame steps go; behaviours created by a first-run step wait for
+    // the next frame. A disabled behaviour or an inactive object keeps its place in the queue.
+    std::vector<std::pair<Handle, Behaviour*>> queue;
+    queue.swap(awaitingFirstRun_);
+    std::stable_sort(queue.begin(), queue.end(), [this](const auto& a, const auto& b) {
+        return OrderIndex(a.first) < OrderIndex(b.first);
     });
+    for (auto& [handle, b] : queue) {
+        Object* o = handle.Get();
+        if (!o || o->destroyPending_) continue;
+        if (!b->enabled_ || !o->IsLive()) {
+            awaitingFirstRun_.emplace_back(handle, b);
+            continue;
+        }
+        b->started_ = true;
+        b->FirstRun();
+    }
 }
 
 void Scene::RunFrameSteps() {
     ForEachLiveBehaviour([](Behaviour& b) {
-        if (b.started_) b.FrameStep();
+        if (b.started_ && !b.skipFrameStep_) b.FrameStep();
     });
 }
 
 void Scene::RunAfterFrameSteps() {
     ForEachLiveBehaviour([](Behaviour& b) {
-        if (b.started_) b.AfterFrame();
+        if (b.started_ && !b.skipAfterFrame_) b.AfterFrame();
     });
 }
 

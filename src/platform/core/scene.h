@@ -152,11 +152,15 @@ private:
     };
 
     Object& NewObject(std::string name, Object* parent);
+    void NoteActivityChange() { ++activityEpoch_; }
+    uint64_t OrderIndex(const Handle& h) const {
+        Object* o = h.Get();
+        return o ? o->sequence_ : UINT64_MAX;
+    }
     void BuildNode(const TemplateNode& node, Object* parent,
                    std::vector<std::pair<Object*, const TemplateNode*>>& built);
     // Runs creation and enable steps of `object` and its live descendants that have not run.
     void Activate(Object& object);
-    void RunCreation(Object& object);
     void RunFirstRunSteps();
     void RunFrameSteps();
     void RunAfterFrameSteps();
@@ -177,6 +181,10 @@ private:
     std::vector<Object*> order_;
     std::vector<Object*> pendingDestroy_;
     std::vector<DelayedCall> delayedCalls_;
+    // Behaviours created but not yet through their first-run step.
+    std::vector<std::pair<Handle, Behaviour*>> awaitingFirstRun_;
+    // Bumped by every activation change and destroy: a walk re-checks liveness only then.
+    uint64_t activityEpoch_ = 0;
     std::map<std::string, Template, std::less<>> templates_;
     std::map<std::string, float, std::less<>> tuning_;
     FrameDrawer* drawer_ = nullptr;
@@ -184,6 +192,7 @@ private:
     TraceSink* trace_ = nullptr;
     std::map<std::type_index, std::shared_ptr<void>> services_;
     int loading_ = 0;
+    uint64_t nextSequence_ = 1;
 };
 
 } // namespace engine
