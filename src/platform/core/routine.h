@@ -92,7 +92,9 @@ struct WaitAwaiter {
 } // namespace detail
 
 // Waits `seconds` of scaled game time.
-inline detail::WaitAwaiter<WaitKind::Seconds> WaitSeconds(double seconds) {
+// NOTE: takes a float, like tween durations, so a wait and a tween of the same written length
+// (0.3 against 0.3f) round to the same value and end in the same frame.
+inline detail::WaitAwaiter<WaitKind::Seconds> WaitSeconds(float seconds) {
     return {seconds};
 }
 // Waits until the next frame's routines phase.
