@@ -20,7 +20,7 @@ struct Guard {
 
 struct RoutineFixture : ::testing::Test {
     Scene scene;
-    FixedClock clock{0.1};
+    FixedClock clock{0.125}; // exact in binary: waits land on known frames
     std::vector<std::string> log;
     Host& host = scene.Create("host").Add<Host>();
 
@@ -30,7 +30,7 @@ struct RoutineFixture : ::testing::Test {
     }
 };
 
-Routine Steps(std::vector<std::string>& log, double wait) {
+Routine Steps(std::vector<std::string>& log, float wait) {
     log.push_back("start");
     co_await WaitSeconds(wait);
     log.push_back("waited");
@@ -40,11 +40,11 @@ Routine Steps(std::vector<std::string>& log, double wait) {
 
 TEST_F(RoutineFixture, RunsAtOnceToItsFirstWaitThenResumesWhenTheWaitIsOver) {
     Frames(1);
-    host.StartRoutine(Steps(log, 0.25));
+    host.StartRoutine(Steps(log, 0.375f));
     EXPECT_EQ(log, (std::vector<std::string>{"start"}));
-    Frames(2); // 0.2 s counted
+    Frames(2); // 0.25 s counted
     EXPECT_EQ(log.size(), 1u);
-    Frames(1); // 0.3 s
+    Frames(1); // 0.375 s
     EXPECT_EQ(log.back(), "waited");
     Frames(1);
     EXPECT_EQ(log.back(), "next");
@@ -53,7 +53,7 @@ TEST_F(RoutineFixture, RunsAtOnceToItsFirstWaitThenResumesWhenTheWaitIsOver) {
 
 TEST_F(RoutineFixture, TimeScaleZeroHoldsWaitsButNotFrameWaits) {
     scene.time().SetTimeScale(0);
-    host.StartRoutine(Steps(log, 0.1));
+    host.StartRoutine(Steps(log, 0.1f));
     Frames(50);
     EXPECT_EQ(log, (std::vector<std::string>{"start"}));
     scene.time().SetTimeScale(1);
@@ -62,7 +62,7 @@ TEST_F(RoutineFixture, TimeScaleZeroHoldsWaitsButNotFrameWaits) {
 }
 
 TEST_F(RoutineFixture, PausesWhileItsHostIsInactiveAndGoesOnAfter) {
-    host.StartRoutine(Steps(log, 0.2));
+    host.StartRoutine(Steps(log, 0.2f));
     host.object().SetActive(false);
     Frames(10);
     EXPECT_EQ(log.size(), 1u);
