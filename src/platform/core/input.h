@@ -11,7 +11,18 @@
 
 namespace engine {
 
-enum class Key : uint8_t { RightArrow, LeftArrow, UpArrow, DownArrow, Space, Enter, Escape, Count };
+// The keys the game reacts to. `Back` is the phone's back button.
+enum class Key : uint8_t {
+    RightArrow,
+    LeftArrow,
+    UpArrow,
+    DownArrow,
+    Space,
+    Enter,
+    Escape,
+    Back,
+    Count
+};
 
 class Input {
 public:
