@@ -1,0 +1,97 @@
+#include "app/window_runner.h"
+
+#include "platform/core/log.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+#include "platform/view/drawable.h"
+
+#include <cmath>
+
+namespace app {
+namespace {
+
+using namespace engine;
+
+// Draws each frame of the scene through the renderer, and takes the screenshot when due.
+class WindowDrawer final : public FrameDrawer {
+public:
+    WindowDrawer(Renderer& renderer, const WindowRunConfig& config)
+        : renderer_(renderer), config_(config) {}
+
+    void Draw(Scene& scene) override {
+        CollectDrawList(scene, list_);
+        renderer_.Draw(list_);
+        if (captureThisFrame) {
+            std::string error;
+            if (renderer_.Screenshot(config_.screenshotPath, error)) {
+                log::Line("screenshot written: " + config_.screenshotPath);
+            } else {
+                log::Line("screenshot failed: " + error);
+                screenshotFailed = true;
+            }
+            captureThisFrame = false;
+        }
+    }
+
+    bool captureThisFrame = false;
+    bool screenshotFailed = false;
+
+private:
+    Renderer& renderer_;
+    const WindowRunConfig& config_;
+    DrawList list_;
+};
+
+void FeedInput(Scene& scene, const FrameInput& in) {
+    Input& input = scene.input();
+    input.FeedPointerPosition(in.pointerPosition);
+    if (in.pointerWentDown) input.FeedPointerDown(in.pointerDownPosition);
+    for (size_t k = 0; k < static_cast<size_t>(Key::Count); ++k) {
+        if (in.keysWentDown[k]) input.FeedKeyDown(static_cast<Key>(k));
+    }
+    if (in.focusGained) scene.SetFocus(true);
+    if (in.focusLost) scene.SetFocus(false);
+}
+
+void FitScreen(Scene& scene, const Window& window) {
+    Vec2 size = window.DrawableSize();
+    scene.screen().width = static_cast<int>(std::lround(size.x));
+    scene.screen().height = static_cast<int>(std::lround(size.y));
+    scene.screen().dpi = window.Dpi();
+}
+
+} // namespace
+
+int RunWindowed(Scene& scene, Clock& clock, const WindowRunConfig& config,
+                const std::function<void(long frame)>& beforeFrame, std::string& error) {
+    Window::Options options;
+    options.title = "Lanes";
+    options.width = config.width;
+    options.height = config.height;
+    options.fallbackDpi = config.fallbackDpi;
+    auto window = Window::Create(options, error);
+    if (!window) return 1;
+    auto renderer = Renderer::Create(*window, {}, error);
+    if (!renderer) return 1;
+    WindowDrawer drawer(*renderer, config);
+    scene.SetDrawer(&drawer);
+    FitScreen(scene, *window);
+    for (long frame = 1; config.frames == 0 || frame <= config.frames; ++frame) {
+        const FrameInput& in = window->PollEvents();
+        if (in.quitRequested) break;
+        if (in.resized) FitScreen(scene, *window);
+        FeedInput(scene, in);
+        if (beforeFrame) beforeFrame(frame);
+        bool last = config.frames != 0 && frame == config.frames;
+        drawer.captureThisFrame =
+            !config.screenshotPath.empty() &&
+            (config.screenshotFrame == frame || (config.screenshotFrame < 0 && last));
+        scene.RunFrame(clock);
+        window->Present();
+        window->PaceFrame();
+    }
+    scene.SetDrawer(nullptr);
+    return drawer.screenshotFailed ? 1 : 0;
+}
+
+} // namespace app

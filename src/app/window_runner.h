@@ -1,0 +1,26 @@
+#pragma once
+// Runs the scene in a real window: events in, frames drawn, paced to 60 per second.
+#include "platform/core/scene.h"
+
+#include <functional>
+#include <string>
+
+namespace app {
+
+struct WindowRunConfig {
+    int width = 540; // window size in screen coordinates
+    int height = 960;
+    float fallbackDpi = 160; // used when the system reports no dpi
+    long frames = 0;         // stop after this many frames; 0 runs until the window is closed
+    std::string screenshotPath;
+    long screenshotFrame = -1; // the frame to capture; -1 captures the last one
+};
+
+// Opens the window and renderer, then each frame: drains the window's events into the scene's
+// input (focus changes into the lifecycle, the drawable size and dpi into `scene.screen()`),
+// calls `beforeFrame` (scripted input), runs the frame, draws it, presents and paces.
+// Returns the process exit code; on failure to open, 1 with `error` set to one line.
+int RunWindowed(engine::Scene& scene, engine::Clock& clock, const WindowRunConfig& config,
+                const std::function<void(long frame)>& beforeFrame, std::string& error);
+
+} // namespace app
