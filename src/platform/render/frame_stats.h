@@ -1,0 +1,15 @@
+#pragma once
+// What the last drawn frame cost, for benchmarks, tests and an on-screen debug readout.
+
+namespace engine {
+
+struct FrameStats {
+    int drawCalls = 0;        // GL draw calls issued, sky and text included
+    int meshInstances = 0;    // boxes, spheres and sprites drawn
+    int glyphsDrawn = 0;      // glyph quads drawn across all labels
+    int glyphsRasterized = 0; // glyphs newly rendered into the atlas this frame
+    int atlasResets = 0;      // times the glyph atlas filled up and was started afresh
+    unsigned int glError = 0; // first OpenGL error seen this frame, 0 if none
+};
+
+} // namespace engine

@@ -1,0 +1,180 @@
+#include "platform/render/glyph_atlas.h"
+
+#include <SDL2/SDL_ttf.h>
+
+#include <vector>
+
+#include "platform/core/log.h"
+
+namespace engine {
+namespace {
+
+constexpr int kPadding = 1; // empty texels around each glyph so filtering never bleeds
+
+std::uint64_t Key(int sizeIndex, char32_t codepoint) {
+    return (static_cast<std::uint64_t>(sizeIndex) << 32) | codepoint;
+}
+
+// The ink's bounding box in a rendered glyph: x0 > x1 when the glyph is blank.
+struct InkBox {
+    int x0, y0, x1, y1;
+};
+
+InkBox FindInk(const SDL_Surface* s) {
+    InkBox box{s->w, s->h, -1, -1};
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            if ((row[x] >> 24) == 0) continue;
+            box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x),
+                   std::max(box.y1, y)};
+        }
+    }
+    return box;
+}
+
+} // namespace
+
+GlyphAtlas::~GlyphAtlas() {
+    for (TTF_Font* font : fonts_) {
+        if (font != nullptr) TTF_CloseFont(font);
+    }
+    if (texture_ != 0) gl_->DeleteTextures(1, &texture_);
+    if (ttfStarted_) TTF_Quit();
+}
+
+bool GlyphAtlas::Create(const GlApi& gl, const std::string& fontPath, int textureSize,
+                        std::string& error) {
+    gl_ = &gl;
+    fontPath_ = fontPath;
+    textureSize_ = textureSize;
+    if (TTF_Init() != 0) {
+        error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
+        return false;
+    }
+    ttfStarted_ = true;
+    if (FontAt(0) == nullptr) {
+        error = "cannot open font " + fontPath + ": " + TTF_GetError();
+        return false;
+    }
+    gl.GenTextures(1, &texture_);
+    gl.BindTexture(GL_TEXTURE_2D, texture_);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    std::vector<std::uint8_t> zeros(static_cast<std::size_t>(textureSize) * textureSize, 0);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, textureSize, textureSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                  zeros.data());
+    glyphs_.reserve(512);
+    return true;
+}
+
+int GlyphAtlas::SizeIndexFor(float pixels) {
+    for (int i = 0; i < kSizeCount; ++i) {
+        if (static_cast<float>(kRasterSizes[i]) >= pixels) return i;
+    }
+    return kSizeCount - 1;
+}
+
+TTF_Font* GlyphAtlas::FontAt(int sizeIndex) {
+    TTF_Font*& font = fonts_[sizeIndex];
+    if (font != nullptr) return font;
+    font = TTF_OpenFont(fontPath_.c_str(), kRasterSizes[sizeIndex]);
+    if (font == nullptr) return nullptr;
+    metrics_[sizeIndex] = {static_cast<float>(TTF_FontAscent(font)),
+                           static_cast<float>(TTF_FontDescent(font)),
+                           static_cast<float>(TTF_FontLineSkip(font))};
+    return font;
+}
+
+const GlyphAtlas::Metrics& GlyphAtlas::MetricsAt(int sizeIndex) {
+    FontAt(sizeIndex);
+    return metrics_[sizeIndex];
+}
+
+float GlyphAtlas::Kerning(int sizeIndex, char32_t previous, char32_t codepoint) {
+    TTF_Font* font = FontAt(sizeIndex);
+    if (font == nullptr || previous == 0) return 0;
+    return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(font, previous, codepoint));
+}
+
+const GlyphAtlas::Glyph* GlyphAtlas::Find(int sizeIndex, char32_t codepoint) {
+    auto found = glyphs_.find(Key(sizeIndex, codepoint));
+    if (found != glyphs_.end()) return &found->second;
+    Glyph glyph;
+    if (!Rasterize(sizeIndex, codepoint, glyph)) return nullptr;
+    return &glyphs_.emplace(Key(sizeIndex, codepoint), glyph).first->second;
+}
+
+bool GlyphAtlas::Rasterize(int sizeIndex, char32_t codepoint, Glyph& glyph) {
+    TTF_Font* font = FontAt(sizeIndex);
+    int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+    if (font == nullptr ||
+        TTF_GlyphMetrics32(font, codepoint, &minX, &maxX, &minY, &maxY, &advance) != 0)
+        return false;
+    glyph.advance = static_cast<float>(advance);
+    SDL_Surface* surface =
+        TTF_RenderGlyph32_Blended(font, codepoint, SDL_Color{255, 255, 255, 255});
+    if (surface == nullptr) return true; // blank glyph: advance only
+    SDL_LockSurface(surface);
+    InkBox ink = FindInk(surface);
+    int w = ink.x1 - ink.x0 + 1, h = ink.y1 - ink.y0 + 1;
+    int x = 0, y = 0;
+    if (ink.x1 >= ink.x0 && Place(w, h, x, y)) {
+        std::vector<std::uint8_t> coverage(static_cast<std::size_t>(w) * h);
+        for (int row = 0; row < h; ++row) {
+            const auto* src = reinterpret_cast<const Uint32*>(
+                static_cast<const Uint8*>(surface->pixels) + (ink.y0 + row) * surface->pitch);
+            for (int col = 0; col < w; ++col)
+                coverage[static_cast<std::size_t>(row) * w + col] =
+                    static_cast<std::uint8_t>(src[ink.x0 + col] >> 24);
+        }
+        gl_->BindTexture(GL_TEXTURE_2D, texture_);
+        gl_->PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl_->TexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
+        float size = static_cast<float>(textureSize_);
+        glyph = {x / size, y / size, (x + w) / size, (y + h) / size,
+                 // The rendered surface starts at the pen (or at the ink, left of it) and its
+                 // first row is the ascent line.
+                 static_cast<float>(std::min(0, minX) + ink.x0),
+                 metrics_[sizeIndex].ascent - static_cast<float>(ink.y0), static_cast<float>(w),
+                 static_cast<float>(h), glyph.advance};
+        ++rasterized_;
+    }
+    SDL_UnlockSurface(surface);
+    SDL_FreeSurface(surface);
+    return true;
+}
+
+// Shelf packing: glyphs fill rows left to right; a full texture starts over empty.
+bool GlyphAtlas::Place(int width, int height, int& x, int& y) {
+    int w = width + kPadding, h = height + kPadding;
+    if (w >= textureSize_ || h >= textureSize_) return false;
+    if (shelfX_ + w > textureSize_) {
+        shelfX_ = 0;
+        shelfY_ += shelfHeight_;
+        shelfHeight_ = 0;
+    }
+    if (shelfY_ + h > textureSize_) Reset();
+    x = shelfX_ + kPadding;
+    y = shelfY_ + kPadding;
+    shelfX_ += w;
+    shelfHeight_ = std::max(shelfHeight_, h);
+    return true;
+}
+
+void GlyphAtlas::Reset() {
+    log::Line("glyph atlas full: starting it afresh");
+    glyphs_.clear();
+    shelfX_ = shelfY_ = shelfHeight_ = 0;
+    ++resets_;
+    std::vector<std::uint8_t> zeros(static_cast<std::size_t>(textureSize_) * textureSize_, 0);
+    gl_->BindTexture(GL_TEXTURE_2D, texture_);
+    gl_->TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, textureSize_, textureSize_, GL_RED, GL_UNSIGNED_BYTE,
+                       zeros.data());
+}
+
+} // namespace engine

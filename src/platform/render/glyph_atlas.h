@@ -1,0 +1,78 @@
+#pragma once
+// Glyphs rendered once with SDL2_ttf into one single-channel texture, so every label of a pass
+// draws in one call and a label whose glyphs are already there costs no rendering or upload.
+//
+// Glyphs are rendered at a fixed ladder of pixel sizes; a label picks the smallest size at or
+// above the one it shows at. When the texture is full it is emptied and refilled on demand.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "platform/render/gl_api.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+class GlyphAtlas {
+public:
+    struct Glyph {
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0; // texture rectangle (v0 at the glyph's top)
+        float left = 0;                       // ink's left edge from the pen position, pixels
+        float top = 0;                        // ink's top edge above the baseline, pixels
+        float width = 0; // ink size in pixels; 0 for blank glyphs such as space
+        float height = 0;
+        float advance = 0; // pen movement to the next glyph, pixels
+    };
+    struct Metrics {
+        float ascent = 0, descent = 0, lineSkip = 0; // pixels; descent is negative
+    };
+
+    static constexpr int kRasterSizes[] = {8,  10, 12, 14, 16, 18, 20, 24,  28,  32,  36,
+                                           40, 48, 56, 64, 72, 80, 96, 112, 128, 160, 192};
+    static constexpr int kSizeCount = static_cast<int>(std::size(kRasterSizes));
+
+    GlyphAtlas() = default;
+    ~GlyphAtlas();
+    GlyphAtlas(const GlyphAtlas&) = delete;
+    GlyphAtlas& operator=(const GlyphAtlas&) = delete;
+
+    // Opens the font and makes the texture. On failure returns false and sets `error` naming
+    // the font file.
+    bool Create(const GlApi& gl, const std::string& fontPath, int textureSize, std::string& error);
+
+    // The index of the smallest raster size at or above `pixels` (the largest if none is).
+    static int SizeIndexFor(float pixels);
+    static float RasterSize(int sizeIndex) { return static_cast<float>(kRasterSizes[sizeIndex]); }
+
+    const Metrics& MetricsAt(int sizeIndex);
+    // The glyph of a code point at a raster size, rendered and uploaded on first use. Null when
+    // the font cannot render it at all.
+    const Glyph* Find(int sizeIndex, char32_t codepoint);
+    float Kerning(int sizeIndex, char32_t previous, char32_t codepoint);
+
+    GLuint Texture() const { return texture_; }
+    // Counters for FrameStats; they only ever grow.
+    int Rasterized() const { return rasterized_; }
+    int Resets() const { return resets_; }
+
+private:
+    TTF_Font* FontAt(int sizeIndex);
+    bool Rasterize(int sizeIndex, char32_t codepoint, Glyph& glyph);
+    bool Place(int width, int height, int& x, int& y);
+    void Reset();
+
+    const GlApi* gl_ = nullptr;
+    std::string fontPath_;
+    std::array<TTF_Font*, kSizeCount> fonts_{};
+    std::array<Metrics, kSizeCount> metrics_{};
+    std::unordered_map<std::uint64_t, Glyph> glyphs_;
+    GLuint texture_ = 0;
+    int textureSize_ = 0;
+    int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+    int rasterized_ = 0, resets_ = 0;
+    bool ttfStarted_ = false;
+};
+
+} // namespace engine

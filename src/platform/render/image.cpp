@@ -1,0 +1,33 @@
+#include "platform/render/image.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb_image_write.h>
+
+namespace engine {
+
+void Image::Resize(int width, int height) {
+    width_ = std::max(0, width);
+    height_ = std::max(0, height);
+    pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+}
+
+Color Image::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
+    const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+bool Image::WritePng(const std::string& path, std::string& error) const {
+    if (width_ == 0 || height_ == 0) {
+        error = "cannot write " + path + ": the image is empty";
+        return false;
+    }
+    if (stbi_write_png(path.c_str(), width_, height_, 4, pixels_.data(), width_ * 4) == 0) {
+        error = "cannot write PNG " + path;
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+// Boxes, spheres and sprites grouped by pass, shape and blending, each group drawn with one
+// instanced call (or, for comparison, one call per mesh).
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/render/draw_list.h"
+#include "platform/render/gl_api.h"
+#include "platform/render/stream_buffer.h"
+
+namespace engine {
+
+class MeshBatches {
+public:
+    MeshBatches() = default;
+    ~MeshBatches();
+    MeshBatches(const MeshBatches&) = delete;
+    MeshBatches& operator=(const MeshBatches&) = delete;
+
+    // Uploads the unit shapes. `instanced` false draws every mesh with its own call.
+    void Create(const GlApi& gl, bool instanced);
+
+    // Sorts this frame's meshes into groups and uploads them. Blended groups are ordered
+    // farthest first as seen through the view matrix of their pass.
+    void Gather(const ReusedList<MeshInstance>& meshes, const Mat4& worldView, const Mat4& uiView);
+
+    // Draws the opaque or the blended groups of a pass with the mesh program in use; `litUniform`
+    // switches lighting on for boxes and spheres. Returns the number of draw calls made.
+    // NOTE: boxes and spheres are drawn with back faces culled, so a mirrored model matrix
+    // (negative determinant) shows them inside out.
+    int Draw(RenderPass pass, bool blended, GLint litUniform);
+
+    int InstanceCount() const { return static_cast<int>(staging_.size()); }
+
+private:
+    struct GpuInstance {
+        float model[16];
+        float color[4];
+    };
+    struct Shape {
+        GLuint vao = 0, vertices = 0, indices = 0;
+        GLsizei indexCount = 0;
+    };
+    struct Range {
+        std::size_t first = 0, count = 0;
+    };
+    static constexpr int kKinds = 3;
+    static constexpr int kGroups = 2 * kKinds * 2;
+
+    static int GroupIndex(RenderPass pass, MeshKind kind, bool blended);
+    void CreateShape(MeshKind kind);
+    void SortFarthestFirst(Range range, const Mat4& view);
+    int DrawGroup(MeshKind kind, Range range);
+
+    const GlApi* gl_ = nullptr;
+    bool instanced_ = true;
+    std::array<Shape, kKinds> shapes_{};
+    std::array<Range, kGroups> groups_{};
+    std::vector<GpuInstance> staging_;
+    StreamBuffer instances_;
+};
+
+} // namespace engine

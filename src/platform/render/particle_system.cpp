@@ -1,0 +1,119 @@
+#include "platform/render/particle_system.h"
+
+namespace engine {
+
+ParticleSystem::ParticleSystem(const Settings& settings)
+    : settings_(settings), random_(settings.seed != 0 ? settings.seed : 1) {
+    particles_.reserve(static_cast<std::size_t>(std::max(0, settings.maxParticles)));
+}
+
+void ParticleSystem::Play() {
+    if (state_ == State::Stopped) {
+        cycleTime_ = 0;
+        owed_ = 0;
+        burstDue_ = true;
+    }
+    state_ = State::Playing;
+}
+
+void ParticleSystem::Pause() {
+    if (state_ == State::Playing) state_ = State::Paused;
+}
+
+void ParticleSystem::Stop() {
+    state_ = State::Stopped;
+}
+
+void ParticleSystem::Clear() {
+    particles_.clear();
+}
+
+void ParticleSystem::Step(float dt, Vec3 position, Quat rotation) {
+    if (state_ == State::Paused || dt < 0) return;
+    Age(dt);
+    if (state_ == State::Playing) Emit(dt, position, rotation);
+}
+
+void ParticleSystem::Age(float dt) {
+    for (std::size_t i = 0; i < particles_.size();) {
+        Particle& p = particles_[i];
+        p.age += dt;
+        if (p.age >= p.lifetime) {
+            p = particles_.back(); // order does not matter: particles blend as a cloud
+            particles_.pop_back();
+            continue;
+        }
+        p.velocity += settings_.gravity * dt;
+        p.position += p.velocity * dt;
+        ++i;
+    }
+}
+
+void ParticleSystem::Emit(float dt, Vec3 position, Quat rotation) {
+    if (burstDue_) {
+        burstDue_ = false;
+        Burst(position, rotation);
+    }
+    owed_ += settings_.emissionRate * dt;
+    while (owed_ >= 1) {
+        owed_ -= 1;
+        Spawn(position, rotation);
+    }
+    cycleTime_ += dt;
+    if (cycleTime_ < settings_.duration) return;
+    if (settings_.looping && settings_.duration > 0) {
+        cycleTime_ -= settings_.duration * std::floor(cycleTime_ / settings_.duration);
+        Burst(position, rotation); // the next cycle began during this step
+    } else {
+        state_ = State::Stopped;
+    }
+}
+
+void ParticleSystem::Burst(Vec3 position, Quat rotation) {
+    for (int i = 0; i < settings_.burst; ++i)
+        Spawn(position, rotation);
+}
+
+void ParticleSystem::Spawn(Vec3 position, Quat rotation) {
+    if (particles_.size() >= static_cast<std::size_t>(std::max(0, settings_.maxParticles))) return;
+    Particle p;
+    p.position = position;
+    p.velocity = rotation * RandomDirection() * settings_.speed;
+    p.lifetime = std::max(settings_.lifetime, 1e-4f);
+    p.color = settings_.startColor;
+    particles_.push_back(p);
+}
+
+// A uniformly spread direction within the cone around settings_.direction.
+Vec3 ParticleSystem::RandomDirection() {
+    const float pi = std::numbers::pi_v<float>;
+    Vec3 axis = Normalized(settings_.direction);
+    if (Length(axis) == 0) axis = {0, 1, 0};
+    float spread = std::clamp(settings_.spreadDegrees, 0.0f, 180.0f) * pi / 180.0f;
+    float cosTheta = 1 - Random01() * (1 - std::cos(spread));
+    float sinTheta = std::sqrt(std::max(0.0f, 1 - cosTheta * cosTheta));
+    float phi = 2 * pi * Random01();
+    Vec3 helper = std::abs(axis.y) < 0.9f ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
+    Vec3 u = Normalized(Cross(axis, helper)), v = Cross(axis, u);
+    return axis * cosTheta + (u * std::cos(phi) + v * std::sin(phi)) * sinTheta;
+}
+
+// xorshift32: small, fast and the same on every platform.
+float ParticleSystem::Random01() {
+    random_ ^= random_ << 13;
+    random_ ^= random_ >> 17;
+    random_ ^= random_ << 5;
+    return static_cast<float>(random_ >> 8) / static_cast<float>(1u << 24);
+}
+
+void ParticleSystem::AppendTo(ReusedList<ParticleItem>& out) const {
+    for (const Particle& p : particles_) {
+        float t = p.age / p.lifetime;
+        Color c = p.color;
+        c.a *= 1 + (settings_.endAlpha - 1) * t;
+        out.Add(
+            {p.position, settings_.startSize + (settings_.endSize - settings_.startSize) * t, c});
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,86 @@
+#pragma once
+// A particle effect simulated on the CPU: particles are born at the emitter, fly in a cone,
+// fall under gravity, fade and shrink over their lifetime, and are drawn as ParticleItems.
+// Deterministic: the same settings, seed and time steps give the same particles.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/draw_list.h"
+
+namespace engine {
+
+class ParticleSystem {
+public:
+    struct Settings {
+        float emissionRate = 10;  // particles per second while emitting
+        int burst = 0;            // particles emitted at once at the start of each cycle
+        float duration = 1;       // seconds of one emission cycle
+        bool looping = true;      // start a new cycle when one ends; else stop emitting
+        float lifetime = 1;       // seconds each particle lives
+        float speed = 2;          // world units per second at birth
+        Vec3 direction{0, 1, 0};  // centre of the emission cone, in the emitter's frame
+        float spreadDegrees = 30; // half-angle of the cone; 180 emits in every direction
+        Vec3 gravity;             // world units per second squared
+        float startSize = 0.2f;   // world units across, at birth and at death
+        float endSize = 0.2f;
+        Color startColor;
+        float endAlpha = 0; // alpha at death as a fraction of the alpha at birth
+        int maxParticles = 256;
+        std::uint32_t seed = 1;
+    };
+
+    explicit ParticleSystem(const Settings& settings);
+
+    // Starts (or resumes after Pause) emitting; a stopped system starts a fresh cycle.
+    void Play();
+    // Freezes the particles where they are until Play().
+    void Pause();
+    // Stops emitting; living particles play out their lifetime.
+    void Stop();
+    // Removes every living particle.
+    void Clear();
+
+    bool IsPlaying() const { return state_ == State::Playing; }
+    bool IsPaused() const { return state_ == State::Paused; }
+    // True while emitting or while any particle is alive.
+    bool IsAlive() const { return state_ == State::Playing || !particles_.empty(); }
+    int Count() const { return static_cast<int>(particles_.size()); }
+
+    // Colour of particles born from now on; living particles keep theirs.
+    void SetStartColor(Color color) { settings_.startColor = color; }
+    Settings& Configure() { return settings_; }
+    const Settings& Current() const { return settings_; }
+
+    // Advances by `dt` seconds with the emitter at `position`, turned by `rotation`. Particles
+    // move in world space: moving the emitter does not drag living particles along.
+    void Step(float dt, Vec3 position, Quat rotation);
+
+    // Appends one item per living particle.
+    void AppendTo(ReusedList<ParticleItem>& out) const;
+
+private:
+    enum class State { Stopped, Playing, Paused };
+    struct Particle {
+        Vec3 position, velocity;
+        float age = 0, lifetime = 1;
+        Color color;
+    };
+
+    void Age(float dt);
+    void Emit(float dt, Vec3 position, Quat rotation);
+    void Burst(Vec3 position, Quat rotation);
+    void Spawn(Vec3 position, Quat rotation);
+    Vec3 RandomDirection();
+    float Random01();
+
+    Settings settings_;
+    State state_ = State::Stopped;
+    std::vector<Particle> particles_;
+    float cycleTime_ = 0;
+    float owed_ = 0; // fractional particles carried to the next step
+    bool burstDue_ = false;
+    std::uint32_t random_;
+};
+
+} // namespace engine

@@ -1,0 +1,79 @@
+#pragma once
+// Draws one DrawList per frame into the window's back buffer with OpenGL 3.3 core or OpenGL ES
+// 3.0: the sky, then the world pass (lit boxes and spheres, sprites, line strips, particles,
+// world-space labels), then the UI pass over it (sprites, meshes and labels through the UI
+// camera). Meshes are drawn instanced, one call per shape and pass; all line strips, all
+// particles and each pass's labels take one call each, so a frame costs a handful of calls
+// whatever it holds. Main thread only, with the window's context current.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/render/draw_list.h"
+#include "platform/render/frame_stats.h"
+#include "platform/render/image.h"
+
+namespace engine {
+
+class Window;
+
+class Renderer {
+public:
+    struct Options {
+        std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        int glyphAtlasSize = 1024; // texels per side of the glyph texture
+        bool instanced = true;     // false draws every mesh with its own call (a baseline)
+    };
+
+    // Builds shaders, shapes and the glyph atlas on `window`'s context; `window` must outlive
+    // the renderer. On failure returns null and sets `error` to one line naming what failed.
+    static std::unique_ptr<Renderer> Create(Window& window, const Options& options,
+                                            std::string& error);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws `list` into the back buffer, sized to the window's drawable. Window::Present()
+    // then shows it. A steady frame (same kinds and numbers of items) allocates nothing.
+    void Draw(const DrawList& list);
+
+    // What the last Draw() cost.
+    const FrameStats& LastFrame() const { return stats_; }
+
+    // The drawable size frames are drawn at, for the camera math helpers.
+    Vec2 ScreenSize() const;
+
+    // Size of a label's text in label units (see TextItem), for layout.
+    Vec2 MeasureText(std::string_view text, float size);
+
+    // Copies the drawn frame into `image` (rows top to bottom, alpha 255).
+    // NOTE: valid between Draw() and Window::Present(); after the swap the back buffer's
+    // contents are undefined.
+    void ReadPixels(Image& image);
+
+    // ReadPixels() written as a PNG at `path`. On failure returns false and sets `error`.
+    bool Screenshot(const std::string& path, std::string& error);
+
+    // Blocks until the GPU has finished every call made so far (for timing and captures).
+    void WaitForGpu();
+
+private:
+    struct Impl;
+    explicit Renderer(Window& window);
+    bool Init(const Options& options, std::string& error);
+    void BeginFrame(const DrawList& list, Vec2 screen);
+    void PrepareText(const DrawList& list, const Mat4& worldVp, const Mat4& uiVp, Vec2 screen);
+    void DrawSky(const SkyGradient& sky);
+    void DrawMeshes(RenderPass pass, bool blended, const Mat4& vp, const DirectionalLight& light);
+    void DrawLines(const DrawList& list, const Mat4& vp);
+    void DrawParticles(const DrawList& list, const Mat4& vp);
+    void DrawText(RenderPass pass, const Mat4& vp);
+    void SetBlending(bool on);
+
+    Window& window_;
+    std::unique_ptr<Impl> impl_;
+    FrameStats stats_;
+};
+
+} // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+// A linked GLSL program built from one shared source for desktop OpenGL 3.3 and OpenGL ES 3.0:
+// only the first lines (version and precision) differ between the two.
+#include <string>
+
+#include "platform/render/gl_api.h"
+
+namespace engine {
+
+class ShaderProgram {
+public:
+    ShaderProgram() = default;
+    ~ShaderProgram();
+    ShaderProgram(const ShaderProgram&) = delete;
+    ShaderProgram& operator=(const ShaderProgram&) = delete;
+
+    // Compiles and links. On failure returns false and sets `error` to the program's name and
+    // the compiler's log.
+    bool Build(const GlApi& gl, bool gles, const char* name, const char* vertexBody,
+               const char* fragmentBody, std::string& error);
+
+    void Use() const { gl_->UseProgram(program_); }
+    // -1 for a uniform the program does not have (setting it is then a no-op).
+    GLint Uniform(const char* name) const { return gl_->GetUniformLocation(program_, name); }
+
+private:
+    GLuint Compile(GLenum stage, const char* body, std::string& log) const;
+
+    const GlApi* gl_ = nullptr;
+    bool gles_ = false;
+    GLuint program_ = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,148 @@
+#pragma once
+// GLSL bodies shared by desktop OpenGL 3.3 and OpenGL ES 3.0; ShaderProgram adds the version
+// line (and precision) for each.
+
+namespace engine::shaders {
+
+// Instanced boxes, spheres and sprites: per instance a model matrix and a colour.
+inline constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+out vec4 vColor;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    // For model = R * S, R * S^-1 * n points the way the inverse transpose would take n,
+    // without inverting a matrix per vertex.
+    vec3 scale2 = vec3(dot(aModel0.xyz, aModel0.xyz), dot(aModel1.xyz, aModel1.xyz),
+                       dot(aModel2.xyz, aModel2.xyz));
+    vNormal = mat3(model) * (aNormal / max(scale2, vec3(1e-12)));
+    vColor = aColor;
+    gl_Position = uViewProjection * model * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(
+in vec3 vNormal;
+in vec4 vColor;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uLit;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float len = length(vNormal);
+    vec3 n = len > 0.0 ? vNormal / len : vec3(0.0, 1.0, 0.0);
+    float facing = max(dot(n, -uLightDirection), 0.0);
+    vec3 lit = vColor.rgb * (uAmbient + uLightColor * facing);
+    fragColor = vec4(mix(vColor.rgb, lit, uLit), vColor.a);
+}
+)";
+
+// A full-screen triangle with a vertical gradient; needs no vertex data.
+inline constexpr const char* kSkyVertex = R"(
+out float vHeight;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vHeight = p.y;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(
+in float vHeight;
+uniform vec4 uBottom;
+uniform vec4 uMiddle;
+uniform vec4 uTop;
+uniform float uHasMiddle;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float t = clamp(vHeight, 0.0, 1.0);
+    vec4 two = mix(uBottom, uTop, t);
+    vec4 three = t < 0.5 ? mix(uBottom, uMiddle, t * 2.0) : mix(uMiddle, uTop, t * 2.0 - 1.0);
+    fragColor = vec4((uHasMiddle > 0.5 ? three : two).rgb, 1.0);
+}
+)";
+
+// Line ribbons: positions already in world space, a colour per vertex.
+inline constexpr const char* kColorVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kColorFragment = R"(
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+// Camera-facing particles: a corner of the unit square per vertex, centre, size and colour per
+// instance.
+inline constexpr const char* kParticleVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCenterSize;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec2 vOffset;
+out vec4 vColor;
+void main() {
+    vec3 world = aCenterSize.xyz + (uCameraRight * aCorner.x + uCameraUp * aCorner.y) * aCenterSize.w;
+    vOffset = aCorner * 2.0;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+inline constexpr const char* kParticleFragment = R"(
+in vec2 vOffset;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float alpha = vColor.a * (1.0 - smoothstep(0.55, 1.0, length(vOffset)));
+    if (alpha <= 0.0) discard;
+    fragColor = vec4(vColor.rgb, alpha);
+}
+)";
+
+// Glyph quads: positions in world space, coverage from the single-channel glyph atlas.
+inline constexpr const char* kTextVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kTextFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uAtlas;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float coverage = texture(uAtlas, vUv).r;
+    if (coverage <= 0.0) discard;
+    fragColor = vec4(vColor.rgb, vColor.a * coverage);
+}
+)";
+
+} // namespace engine::shaders

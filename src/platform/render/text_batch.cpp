@@ -1,0 +1,146 @@
+#include "platform/render/text_batch.h"
+
+namespace engine {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Bytes in the UTF-8 sequence that starts with `lead`, or 0 for a byte that cannot start one.
+int SequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if ((lead >> 5) == 0x6) return 2;
+    if ((lead >> 4) == 0xE) return 3;
+    if ((lead >> 3) == 0x1E) return 4;
+    return 0;
+}
+
+// Replaces `out` with the code points of UTF-8 `text`; a malformed sequence becomes U+FFFD.
+void DecodeUtf8(std::string_view text, std::vector<char32_t>& out) {
+    out.clear();
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto lead = static_cast<unsigned char>(text[i]);
+        auto length = static_cast<std::size_t>(SequenceLength(lead));
+        bool ok = length > 0 && i + length <= text.size();
+        char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; ok && k < length; ++k) {
+            auto c = static_cast<unsigned char>(text[i + k]);
+            ok = (c & 0xC0) == 0x80;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        out.push_back(ok ? cp : kReplacement);
+        i += ok ? length : 1;
+    }
+}
+
+// The pixel height at which `item` shows, or 0 when it is behind the camera.
+float ShownPixelHeight(const TextItem& item, const Mat4& viewProjection, Vec2 screen) {
+    const Mat4 mvp = viewProjection * item.model;
+    const auto& m = mvp.m;
+    auto project = [&](float y, Vec2& out) {
+        float clipX = m[1][0] * y + m[3][0], clipY = m[1][1] * y + m[3][1];
+        float clipW = m[1][3] * y + m[3][3];
+        if (clipW <= 0) return false;
+        out = {clipX / clipW * 0.5f * screen.x, clipY / clipW * 0.5f * screen.y};
+        return true;
+    };
+    Vec2 a, b;
+    if (!project(0, a) || !project(item.size, b)) return 0;
+    Vec2 d = b - a;
+    return std::sqrt(d.x * d.x + d.y * d.y);
+}
+
+} // namespace
+
+void TextBatch::Build(const ReusedList<TextItem>& texts, RenderPass pass,
+                      const Mat4& viewProjection, Vec2 screenSize, GlyphAtlas& atlas) {
+    vertices_.clear();
+    indices_.clear();
+    for (const TextItem& item : texts) {
+        if (item.pass != pass || item.color.a <= 0 || item.text.empty()) continue;
+        float pixels = ShownPixelHeight(item, viewProjection, screenSize);
+        if (pixels <= 0) continue;
+        AddLabel(item, GlyphAtlas::SizeIndexFor(pixels), atlas);
+    }
+}
+
+void TextBatch::MeasureLines(int sizeIndex, GlyphAtlas& atlas) {
+    lineWidths_.clear();
+    float pen = 0;
+    char32_t previous = 0;
+    for (char32_t cp : codepoints_) {
+        if (cp == U'\n') {
+            lineWidths_.push_back(pen);
+            pen = 0, previous = 0;
+            continue;
+        }
+        const GlyphAtlas::Glyph* g = atlas.Find(sizeIndex, cp);
+        if (g == nullptr) continue;
+        pen += atlas.Kerning(sizeIndex, previous, cp) + g->advance;
+        previous = cp;
+    }
+    lineWidths_.push_back(pen);
+}
+
+void TextBatch::AddLabel(const TextItem& item, int sizeIndex, GlyphAtlas& atlas) {
+    DecodeUtf8(item.text, codepoints_);
+    MeasureLines(sizeIndex, atlas);
+    const GlyphAtlas::Metrics& metrics = atlas.MetricsAt(sizeIndex);
+    float scale = item.size / GlyphAtlas::RasterSize(sizeIndex);
+    float blockHeight = metrics.ascent - metrics.descent +
+                        metrics.lineSkip * static_cast<float>(lineWidths_.size() - 1);
+    float top = item.baseline == TextBaseline::Top      ? 0
+                : item.baseline == TextBaseline::Middle ? blockHeight * 0.5f
+                                                        : blockHeight;
+    float alignFactor = item.align == TextAlign::Left     ? 0
+                        : item.align == TextAlign::Center ? 0.5f
+                                                          : 1.0f;
+    std::size_t line = 0;
+    float pen = -lineWidths_[0] * alignFactor, baseline = top - metrics.ascent;
+    char32_t previous = 0;
+    for (char32_t cp : codepoints_) {
+        if (cp == U'\n') {
+            ++line;
+            pen = -lineWidths_[line] * alignFactor, baseline -= metrics.lineSkip, previous = 0;
+            continue;
+        }
+        const GlyphAtlas::Glyph* g = atlas.Find(sizeIndex, cp);
+        if (g == nullptr) continue;
+        pen += atlas.Kerning(sizeIndex, previous, cp);
+        if (g->width > 0) AddQuad(item, scale, pen + g->left, baseline + g->top, *g);
+        pen += g->advance;
+        previous = cp;
+    }
+}
+
+// A glyph quad whose top-left corner is at (x0, y0) label pixels.
+void TextBatch::AddQuad(const TextItem& item, float scale, float x0, float y0,
+                        const GlyphAtlas::Glyph& g) {
+    float x1 = x0 + g.width, y1 = y0 - g.height;
+    auto base = static_cast<std::uint32_t>(vertices_.size());
+    auto at = [&](float x, float y) {
+        return item.model.TransformPoint({x * scale, y * scale, 0});
+    };
+    vertices_.push_back({at(x0, y0), g.u0, g.v0, item.color});
+    vertices_.push_back({at(x1, y0), g.u1, g.v0, item.color});
+    vertices_.push_back({at(x1, y1), g.u1, g.v1, item.color});
+    vertices_.push_back({at(x0, y1), g.u0, g.v1, item.color});
+    indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+Vec2 TextBatch::Measure(std::string_view text, float size, GlyphAtlas& atlas) {
+    TextBatch scratch;
+    const int sizeIndex = GlyphAtlas::SizeIndexFor(64);
+    DecodeUtf8(text, scratch.codepoints_);
+    scratch.MeasureLines(sizeIndex, atlas);
+    const GlyphAtlas::Metrics& metrics = atlas.MetricsAt(sizeIndex);
+    float widest = 0;
+    for (float w : scratch.lineWidths_)
+        widest = std::max(widest, w);
+    float height = metrics.ascent - metrics.descent +
+                   metrics.lineSkip * static_cast<float>(scratch.lineWidths_.size() - 1);
+    float scale = size / GlyphAtlas::RasterSize(sizeIndex);
+    return {widest * scale, height * scale};
+}
+
+} // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+// Lays out the labels of one pass into glyph quads in world space, ready to draw in one call.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/glyph_atlas.h"
+
+namespace engine {
+
+struct TextVertex {
+    Vec3 position;
+    float u = 0, v = 0;
+    Color color;
+};
+
+class TextBatch {
+public:
+    // Replaces the output with the glyph quads of the labels of `pass`. Each label is rendered
+    // at the atlas size nearest above the pixel size it shows at through `viewProjection` on a
+    // screen of `screenSize`. Labels behind the camera or fully transparent are skipped.
+    void Build(const ReusedList<TextItem>& texts, RenderPass pass, const Mat4& viewProjection,
+               Vec2 screenSize, GlyphAtlas& atlas);
+
+    // Width of the widest line and height of all lines of `text` at em size `size`, in label
+    // units. Lines break at '\n'.
+    static Vec2 Measure(std::string_view text, float size, GlyphAtlas& atlas);
+
+    const std::vector<TextVertex>& Vertices() const { return vertices_; }
+    const std::vector<std::uint32_t>& Indices() const { return indices_; }
+    int GlyphCount() const { return static_cast<int>(vertices_.size() / 4); }
+
+private:
+    void AddLabel(const TextItem& item, int sizeIndex, GlyphAtlas& atlas);
+    void MeasureLines(int sizeIndex, GlyphAtlas& atlas);
+    void AddQuad(const TextItem& item, float scale, float x0, float y0, const GlyphAtlas::Glyph& g);
+
+    std::vector<char32_t> codepoints_;
+    std::vector<float> lineWidths_;
+    std::vector<TextVertex> vertices_;
+    std::vector<std::uint32_t> indices_;
+};
+
+} // namespace engine

@@ -1,0 +1,287 @@
+#include "platform/render/window.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstring>
+#include <thread>
+
+#include "platform/core/log.h"
+
+namespace engine {
+namespace {
+
+struct KeyBinding {
+    SDL_Keycode code;
+    Key key;
+};
+
+constexpr KeyBinding kKeyBindings[] = {
+    {SDLK_RIGHT, Key::RightArrow}, {SDLK_LEFT, Key::LeftArrow}, {SDLK_UP, Key::UpArrow},
+    {SDLK_DOWN, Key::DownArrow},   {SDLK_SPACE, Key::Space},    {SDLK_RETURN, Key::Enter},
+    {SDLK_KP_ENTER, Key::Enter},   {SDLK_ESCAPE, Key::Escape},  {SDLK_AC_BACK, Key::Back},
+};
+
+void SetContextAttributes(bool gles) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+    if (!gles) SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+}
+
+// NOTE: once a window has opened, SDL video and the GL driver stay loaded until the process
+// exits. Mesa's drivers drop their bookkeeping unfreed when unloaded (LeakSanitizer then
+// reports it), and a window opened later would load them all over again.
+void KeepDriverLoaded() {
+    static const bool kept =
+        SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)kept;
+}
+
+bool PreferGles() {
+#if defined(__ANDROID__)
+    return true;
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+std::unique_ptr<Window> Window::Create(const Options& options, std::string& error) {
+    std::unique_ptr<Window> window(new Window());
+    if (!window->Open(options, error)) return nullptr;
+    return window;
+}
+
+Window::~Window() {
+    if (context_ != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Window::Open(const Options& options, std::string& error) {
+    // Each touch must arrive once, as a touch; a mouse click must not arrive twice either.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return false;
+    }
+    videoStarted_ = true;
+    fallbackDpi_ = options.fallbackDpi;
+    framePeriod_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / std::max(1, options.framesPerSecond)));
+    bool first =
+        options.api == GraphicsApi::GLES || (options.api == GraphicsApi::Auto && PreferGles());
+    for (bool gles : {first, !first}) {
+        if ((gles && options.api == GraphicsApi::DesktopGL) ||
+            (!gles && options.api == GraphicsApi::GLES))
+            continue;
+        if (OpenWithContext(options, gles, error)) break;
+    }
+    if (context_ == nullptr) return false;
+    KeepDriverLoaded();
+    SetupVsync();
+    UpdateDrawableSize();
+    nextFrame_ = std::chrono::steady_clock::now();
+    return true;
+}
+
+// NOTE: the window is made anew for each kind of context: some drivers pick the window's pixel
+// format from the attributes set when it is created.
+bool Window::OpenWithContext(const Options& options, bool gles, std::string& error) {
+    SetContextAttributes(gles);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    Vec2 size = FitToDisplay(options.width, options.height);
+    window_ =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         static_cast<int>(size.x), static_cast<int>(size.y), flags);
+    const char* kind = gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
+    if (window_ != nullptr) context_ = SDL_GL_CreateContext(window_);
+    if (context_ == nullptr) {
+        error +=
+            std::string(error.empty() ? "" : "; ") + "no " + kind + " window: " + SDL_GetError();
+        if (window_ != nullptr) SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return false;
+    }
+    auto getString = reinterpret_cast<const unsigned char* (*)(unsigned int)>(
+        SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* version = getString ? getString(0x1F02 /* GL_VERSION */) : nullptr;
+    glVersion_ = version ? reinterpret_cast<const char*>(version) : "unknown";
+    gles_ = glVersion_.rfind("OpenGL ES", 0) == 0;
+    error.clear();
+    return true;
+}
+
+Vec2 Window::FitToDisplay(int width, int height) {
+    Vec2 size{static_cast<float>(width), static_cast<float>(height)};
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool virtualDisplay =
+        driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    SDL_Rect usable{};
+    if (virtualDisplay || SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0) return size;
+    // Keep the portrait shape on a screen too short for it (window decorations included).
+    float scale = std::min(1.0f, 0.92f * static_cast<float>(usable.h) / size.y);
+    return size * scale;
+}
+
+void Window::SetupVsync() {
+    bool vsyncOn = SDL_GL_SetSwapInterval(1) == 0;
+    SDL_DisplayMode mode{};
+    int display = SDL_GetWindowDisplayIndex(window_);
+    bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0;
+    double fps = 1.0 / std::chrono::duration<double>(framePeriod_).count();
+    // Offscreen and unknown displays report 0 Hz: the loop then paces itself.
+    vsyncPaces_ =
+        vsyncOn && known && mode.refresh_rate > 0 && std::abs(mode.refresh_rate - fps) <= 1.0;
+}
+
+void Window::UpdateDrawableSize() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    drawableSize_ = {static_cast<float>(w), static_cast<float>(h)};
+}
+
+float Window::Dpi() const {
+    float diagonal = 0;
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetDisplayDPI(display, &diagonal, nullptr, nullptr) == 0 &&
+        diagonal > 0) {
+        return diagonal;
+    }
+    return fallbackDpi_;
+}
+
+void Window::Present() {
+    SDL_GL_SwapWindow(window_);
+}
+
+void Window::PaceFrame() {
+    auto now = std::chrono::steady_clock::now();
+    if (vsyncPaces_) {
+        nextFrame_ = now;
+        return;
+    }
+    nextFrame_ += framePeriod_;
+    if (nextFrame_ < now - framePeriod_) nextFrame_ = now; // ran late: start a fresh schedule
+    if (nextFrame_ > now) std::this_thread::sleep_until(nextFrame_);
+}
+
+const FrameInput& Window::PollEvents() {
+    Vec2 position = input_.pointerPosition;
+    bool held = input_.pointerHeld;
+    input_ = FrameInput{};
+    input_.pointerPosition = position;
+    input_.pointerHeld = held;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        HandleEvent(event);
+    return input_;
+}
+
+void Window::HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+        input_.quitRequested = true;
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        input_.focusLost = true;
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        input_.focusGained = true;
+        break;
+    case SDL_WINDOWEVENT:
+        HandleWindowEvent(event);
+        break;
+    case SDL_KEYDOWN:
+        if (event.key.repeat != 0) break;
+        for (const KeyBinding& b : kKeyBindings) {
+            if (b.code == event.key.keysym.sym)
+                input_.keysWentDown[static_cast<std::size_t>(b.key)] = true;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+            break;
+        HandlePointerDown(WindowToDrawable(event.button.x, event.button.y));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
+            input_.pointerHeld = false;
+        break;
+    case SDL_MOUSEMOTION:
+        if (event.motion.which != SDL_TOUCH_MOUSEID)
+            input_.pointerPosition = WindowToDrawable(event.motion.x, event.motion.y);
+        break;
+    case SDL_FINGERDOWN:
+        if (primaryFinger_ >= 0) break;
+        primaryFinger_ = event.tfinger.fingerId;
+        HandlePointerDown({event.tfinger.x * drawableSize_.x, event.tfinger.y * drawableSize_.y});
+        break;
+    case SDL_FINGERMOTION:
+        if (event.tfinger.fingerId == primaryFinger_)
+            input_.pointerPosition = {event.tfinger.x * drawableSize_.x,
+                                      event.tfinger.y * drawableSize_.y};
+        break;
+    case SDL_FINGERUP:
+        if (event.tfinger.fingerId != primaryFinger_) break;
+        primaryFinger_ = -1;
+        input_.pointerHeld = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void Window::HandleWindowEvent(const SDL_Event& event) {
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        input_.focusGained = true;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        input_.focusLost = true;
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        input_.quitRequested = true;
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        Vec2 before = drawableSize_;
+        UpdateDrawableSize();
+        input_.resized = input_.resized || !(before == drawableSize_);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Window::HandlePointerDown(Vec2 position) {
+    // Only the first press of a frame counts, so two fingers in one frame make one tap.
+    if (!input_.pointerWentDown) {
+        input_.pointerWentDown = true;
+        input_.pointerDownPosition = position;
+    }
+    input_.pointerPosition = position;
+    input_.pointerHeld = true;
+}
+
+Vec2 Window::WindowToDrawable(float x, float y) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    float sx = w > 0 ? drawableSize_.x / static_cast<float>(w) : 1.0f;
+    float sy = h > 0 ? drawableSize_.y / static_cast<float>(h) : 1.0f;
+    return {x * sx, y * sy};
+}
+
+} // namespace engine

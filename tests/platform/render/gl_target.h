@@ -1,0 +1,50 @@
+#pragma once
+// A real window and renderer on SDL's offscreen driver for tests that draw. Skips the test
+// (with the reason) only when no OpenGL context of any kind can be made on this machine.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+
+namespace engine::testing {
+
+struct GlTarget {
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
+    std::string skipReason; // set when no context at all could be made
+
+    explicit GlTarget(GraphicsApi api, Renderer::Options options = Renderer::Options{}) {
+        // Draw without a display unless the developer picked a video driver.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        Window::Options w;
+        w.api = api;
+        std::string error;
+        window = Window::Create(w, error);
+        if (!window) {
+            std::string anyError;
+            w.api = GraphicsApi::Auto;
+            if (!Window::Create(w, anyError)) {
+                skipReason = "no OpenGL context can be made here: " + anyError;
+                return;
+            }
+            ADD_FAILURE() << "no window for the requested API: " << error;
+            return;
+        }
+        renderer = Renderer::Create(*window, options, error);
+        if (!renderer) ADD_FAILURE() << "renderer failed: " << error;
+    }
+
+    bool Ready() const { return renderer != nullptr; }
+};
+
+// Where tests leave their pictures: $GAME_TEST_SCRATCH, else the system's temp folder.
+inline std::string ScratchPath(const std::string& name) {
+    const char* dir = std::getenv("GAME_TEST_SCRATCH");
+    return std::string(dir && *dir ? dir : "/tmp") + "/" + name;
+}
+
+} // namespace engine::testing

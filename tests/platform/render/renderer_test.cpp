@@ -1,0 +1,311 @@
+// Draws real frames through the offscreen driver, on desktop OpenGL and on OpenGL ES, and checks
+// what the pictures show.
+#include <gtest/gtest.h>
+
+#include "allocation_counter.h"
+#include "gl_target.h"
+#include "platform/render/camera_math.h"
+
+namespace engine {
+namespace {
+
+using testing::GlTarget;
+using testing::ScratchPath;
+
+constexpr Color kBackground{0.1f, 0.1f, 0.3f, 1};
+constexpr Color kBoxColor{0.8f, 0.2f, 0.1f, 1};
+constexpr Color kSkyBottom{0.9f, 0.5f, 0.2f, 1};
+constexpr Color kSkyTop{0.2f, 0.4f, 0.9f, 1};
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Vec3 kBoxCenter{0, 0, 5};
+constexpr Vec3 kLineStart{3, 0.5f, 0}, kLineEnd{3, 0.5f, 12};
+constexpr float kLabelSize = 48;
+constexpr Vec3 kLabelPosition{0, 360, 0}; // UI units are pixels, origin at the screen centre
+
+float Distance(Color a, Color b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+Vec2 Xy(Vec3 v) {
+    return {v.x, v.y};
+}
+
+// The world camera 5 up and 10 back from the origin, tilted 20 degrees down; the UI camera in
+// pixel units.
+void SetCameras(DrawList& list, Vec2 screen) {
+    list.world.position = {0, 5, -10};
+    list.world.rotation = Quat::Euler({20, 0, 0});
+    list.world.fieldOfView = 60;
+    list.world.background = kBackground;
+    list.ui = CameraView::Orthographic(screen.y / 2);
+    list.ui.position = {0, 0, -10};
+}
+
+// A box, a fading line strip and a label: the scene most checks look at.
+void FillScene(DrawList& list, Vec2 screen) {
+    list.Clear();
+    SetCameras(list, screen);
+    list.meshes.Add(
+        {MeshKind::Box, RenderPass::World, Mat4::Trs(kBoxCenter, {}, {2, 2, 2}), kBoxColor});
+    LineStripItem& strip = list.lines.AddSlot();
+    strip.points = {{kLineStart, 0.6f, {1, 1, 0, 1}}, {kLineEnd, 0.6f, {1, 1, 0, 0}}};
+    TextItem& label = list.texts.AddSlot();
+    label = TextItem{"SCORE 42",
+                     kWhite,
+                     kLabelSize,
+                     TextAlign::Center,
+                     TextBaseline::Middle,
+                     RenderPass::Ui,
+                     Mat4::Trs(kLabelPosition, {}, {1, 1, 1})};
+}
+
+// Expected colour of a face whose outward normal is `normal`, by the light model of DrawList.
+Color LitColor(const DrawList& list, Color base, Vec3 normal) {
+    float facing = std::max(0.0f, Dot(normal, -Normalized(list.light.direction)));
+    return {base.r * (list.light.ambient.r + list.light.color.r * facing),
+            base.g * (list.light.ambient.g + list.light.color.g * facing),
+            base.b * (list.light.ambient.b + list.light.color.b * facing), 1};
+}
+
+class RendererTest : public ::testing::TestWithParam<GraphicsApi> {
+protected:
+    void SetUp() override {
+        target = std::make_unique<GlTarget>(GetParam());
+        if (!target->skipReason.empty()) GTEST_SKIP() << target->skipReason;
+        ASSERT_TRUE(target->Ready());
+        screen = target->window->DrawableSize();
+    }
+
+    Renderer& renderer() { return *target->renderer; }
+
+    // Draws `list`, keeps the picture in `image` (and as a PNG for eyes), then presents.
+    // This test's own file name (tests run in parallel processes), e.g. "render_Sky_GLES.png".
+    static std::string PicturePath(const std::string& suffix) {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name)
+            c = c == '/' ? '_' : c;
+        return ScratchPath("render_" + name + suffix + ".png");
+    }
+
+    // Draws `list`, keeps the picture in `image` (and as a PNG for eyes), then presents.
+    void DrawAndCapture(const DrawList& list, const char* suffix = "") {
+        renderer().Draw(list);
+        ASSERT_EQ(renderer().LastFrame().glError, 0u);
+        renderer().ReadPixels(image);
+        std::string error;
+        EXPECT_TRUE(renderer().Screenshot(PicturePath(suffix), error)) << error;
+        target->window->Present();
+    }
+
+    Color PixelAt(Vec2 p) const { return image.At(static_cast<int>(p.x), static_cast<int>(p.y)); }
+
+    std::unique_ptr<GlTarget> target;
+    Vec2 screen;
+    Image image;
+};
+
+TEST_P(RendererTest, ContextMatchesTheRequestedApi) {
+    EXPECT_EQ(target->window->IsGles(), GetParam() == GraphicsApi::GLES)
+        << target->window->GlVersion();
+    EXPECT_EQ(screen.x, 540);
+    EXPECT_EQ(screen.y, 960);
+}
+
+TEST_P(RendererTest, BackgroundFillsTheCorners) {
+    DrawList list;
+    FillScene(list, screen);
+    DrawAndCapture(list);
+    for (Vec2 corner : {Vec2{1, 1}, Vec2{screen.x - 2, 1}, Vec2{1, screen.y - 2}})
+        EXPECT_LT(Distance(PixelAt(corner), kBackground), 0.02f) << corner.x << "," << corner.y;
+}
+
+TEST_P(RendererTest, BoxShowsItsLitColourAtItsProjectedCentre) {
+    DrawList list;
+    FillScene(list, screen);
+    DrawAndCapture(list);
+    Vec3 center = WorldToScreenPoint(list.world, kBoxCenter, screen);
+    ASSERT_GT(center.z, 0);
+    // The camera looks at the box's -z face (the ray to the centre enters through it).
+    Color expected = LitColor(list, kBoxColor, {0, 0, -1});
+    EXPECT_LT(Distance(PixelAt(Xy(center)), expected), 0.02f);
+    // Its top face faces the light more squarely and shows brighter.
+    Vec3 top = WorldToScreenPoint(list.world, kBoxCenter + Vec3{0, 1, 0.5f}, screen);
+    EXPECT_LT(Distance(PixelAt(Xy(top)), LitColor(list, kBoxColor, {0, 1, 0})), 0.02f);
+    EXPECT_GT(PixelAt(Xy(top)).r, PixelAt(Xy(center)).r);
+}
+
+TEST_P(RendererTest, LabelPixelsStayInsideItsRectangle) {
+    DrawList list;
+    FillScene(list, screen);
+    DrawAndCapture(list);
+    Vec2 size = renderer().MeasureText("SCORE 42", kLabelSize);
+    ASSERT_GT(size.x, kLabelSize * 2);
+    // UI units are pixels with y up from the centre; the label is centred on its position.
+    float cx = screen.x / 2 + kLabelPosition.x, cy = screen.y / 2 - kLabelPosition.y;
+    int inside = 0, outside = 0;
+    for (int y = 0; y < static_cast<int>(screen.y / 3); ++y) {
+        for (int x = 0; x < static_cast<int>(screen.x); ++x) {
+            if (Distance(image.At(x, y), kWhite) > 0.2f) continue;
+            bool in = std::abs(x - cx) <= size.x / 2 + 2 && std::abs(y - cy) <= size.y / 2 + 2;
+            ++(in ? inside : outside);
+        }
+    }
+    EXPECT_GT(inside, static_cast<int>(size.x * size.y * 0.08f));
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_P(RendererTest, LineStripFadesFromItsFirstColourToTheBackground) {
+    DrawList list;
+    FillScene(list, screen);
+    DrawAndCapture(list);
+    Vec3 nearEnd = WorldToScreenPoint(list.world, Lerp(kLineStart, kLineEnd, 0.05f), screen);
+    Vec3 middle = WorldToScreenPoint(list.world, Lerp(kLineStart, kLineEnd, 0.5f), screen);
+    Vec3 farEnd = WorldToScreenPoint(list.world, Lerp(kLineStart, kLineEnd, 0.97f), screen);
+    Color yellow{1, 1, 0, 1};
+    EXPECT_LT(Distance(PixelAt(Xy(nearEnd)), Lerp(kBackground, yellow, 0.95f)), 0.03f);
+    EXPECT_LT(Distance(PixelAt(Xy(middle)), Lerp(kBackground, yellow, 0.5f)), 0.03f);
+    EXPECT_LT(Distance(PixelAt(Xy(farEnd)), kBackground), 0.05f);
+}
+
+TEST_P(RendererTest, SkyGradientRunsFromBottomToTopColour) {
+    DrawList list;
+    SetCameras(list, screen);
+    list.sky = {true, kSkyBottom, kSkyTop, std::nullopt};
+    DrawAndCapture(list);
+    int midX = static_cast<int>(screen.x / 2), bottom = static_cast<int>(screen.y) - 1;
+    EXPECT_LT(Distance(image.At(midX, 0), kSkyTop), 0.01f);
+    EXPECT_LT(Distance(image.At(midX, bottom), kSkyBottom), 0.01f);
+    EXPECT_LT(Distance(image.At(midX, bottom / 2), Lerp(kSkyBottom, kSkyTop, 0.5f)), 0.01f);
+
+    Color middle{0, 1, 0, 1};
+    list.sky.middle = middle;
+    DrawAndCapture(list, "_three");
+    EXPECT_LT(Distance(image.At(midX, bottom / 2), middle), 0.01f);
+    EXPECT_LT(Distance(image.At(midX, 0), kSkyTop), 0.01f);
+}
+
+TEST_P(RendererTest, UiSpritesDrawOverTheWorldNearestFirstAndUnlit) {
+    DrawList list;
+    FillScene(list, screen);
+    Vec3 box = WorldToScreenPoint(list.world, kBoxCenter, screen);
+    // UI pixel units: put a blue sprite over the box, and a green one in front of its left half.
+    Vec3 at{box.x - screen.x / 2, screen.y / 2 - box.y, 0};
+    Color blue{0, 0, 1, 1}, green{0, 1, 0, 1};
+    list.meshes.Add({MeshKind::Sprite, RenderPass::Ui, Mat4::Trs(at, {}, {100, 100, 1}), blue});
+    list.meshes.Add({MeshKind::Sprite, RenderPass::Ui,
+                     Mat4::Trs(at + Vec3{-25, 0, -1}, {}, {50, 100, 1}), green});
+    DrawAndCapture(list);
+    EXPECT_LT(Distance(PixelAt({box.x + 25, box.y}), blue), 0.01f);
+    EXPECT_LT(Distance(PixelAt({box.x - 25, box.y}), green), 0.01f);
+}
+
+TEST_P(RendererTest, TranslucentSpriteBlendsOverWhatIsBehindIt) {
+    DrawList list;
+    SetCameras(list, screen);
+    list.meshes.Add(
+        {MeshKind::Sprite, RenderPass::Ui, Mat4::Trs({}, {}, {200, 200, 1}), {1, 1, 1, 0.5f}});
+    DrawAndCapture(list);
+    EXPECT_LT(Distance(PixelAt(screen * 0.5f), Lerp(kBackground, kWhite, 0.5f)), 0.02f);
+}
+
+TEST_P(RendererTest, SphereAndParticlesShowWhereTheyAre) {
+    DrawList list;
+    SetCameras(list, screen);
+    Vec3 sphere{-2, 1, 6}, particle{2, 2, 4};
+    list.meshes.Add({MeshKind::Sphere,
+                     RenderPass::World,
+                     Mat4::Trs(sphere, {}, {2, 2, 2}),
+                     {0.1f, 0.8f, 0.1f, 1}});
+    list.particles.Add({particle, 0.5f, {1, 0, 1, 1}});
+    DrawAndCapture(list);
+    Color sphereShown = PixelAt(Xy(WorldToScreenPoint(list.world, sphere, screen)));
+    EXPECT_GT(sphereShown.g, 0.3f);
+    EXPECT_LT(sphereShown.r, 0.2f);
+    EXPECT_LT(Distance(PixelAt(Xy(WorldToScreenPoint(list.world, particle, screen))), {1, 0, 1, 1}),
+              0.02f);
+}
+
+TEST_P(RendererTest, ThreeHundredBoxesAndTenLabelsTakeTwoDrawCalls) {
+    DrawList list;
+    SetCameras(list, screen);
+    for (int i = 0; i < 300; ++i) {
+        Vec3 p{static_cast<float>(i % 10) - 4.5f, 0, static_cast<float>(i / 10)};
+        list.meshes.Add(
+            {MeshKind::Box, RenderPass::World, Mat4::Trs(p, {}, {0.8f, 0.8f, 0.8f}), kBoxColor});
+    }
+    for (int i = 0; i < 10; ++i) {
+        list.texts.Add({"label " + std::to_string(i), kWhite, 24, TextAlign::Left,
+                        TextBaseline::Top, RenderPass::Ui,
+                        Mat4::Trs({-250, 400 - 40.0f * i, 0}, {}, {1, 1, 1})});
+    }
+    DrawAndCapture(list);
+    EXPECT_EQ(renderer().LastFrame().drawCalls, 2); // one for the boxes, one for the labels
+    EXPECT_EQ(renderer().LastFrame().meshInstances, 300);
+}
+
+TEST_P(RendererTest, UnchangedLabelsRenderNoGlyphs) {
+    DrawList list;
+    FillScene(list, screen);
+    renderer().Draw(list);
+    EXPECT_GT(renderer().LastFrame().glyphsRasterized, 0);
+    EXPECT_EQ(renderer().LastFrame().glyphsDrawn, 7); // "SCORE 42" less its space
+    target->window->Present();
+    FillScene(list, screen);
+    renderer().Draw(list);
+    EXPECT_EQ(renderer().LastFrame().glyphsRasterized, 0);
+    target->window->Present();
+    list.texts[0].text = "SCORE 43"; // one new glyph
+    renderer().Draw(list);
+    EXPECT_EQ(renderer().LastFrame().glyphsRasterized, 1);
+}
+
+#if ENGINE_COUNTS_ALLOCATIONS
+TEST_P(RendererTest, SteadyFramesAllocateNothing) {
+    DrawList list;
+    auto fill = [&] {
+        FillScene(list, screen); // a fresh fill of the same scene, as a game frame makes it
+        for (int i = 0; i < 3; ++i)
+            list.particles.Add({{0, 1, 2}, 0.3f, kWhite});
+        list.meshes.Add({MeshKind::Sphere,
+                         RenderPass::World,
+                         Mat4::Trs({-2, 0, 3}, {}, {1, 1, 1}),
+                         {0, 1, 0, 0.5f}});
+    };
+    for (int warmUp = 0; warmUp < 2; ++warmUp) {
+        fill();
+        renderer().Draw(list);
+        target->window->Present();
+    }
+    fill();
+    long long before = testing::AllocationCount();
+    renderer().Draw(list);
+    target->window->Present();
+    EXPECT_EQ(testing::AllocationCount() - before, 0);
+}
+#endif
+
+TEST_P(RendererTest, ScreenshotFileHoldsTheFrame) {
+    DrawList list;
+    FillScene(list, screen);
+    renderer().Draw(list);
+    std::string path = PicturePath(""), error;
+    ASSERT_TRUE(renderer().Screenshot(path, error)) << error;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    unsigned char signature[8] = {};
+    EXPECT_EQ(std::fread(signature, 1, 8, f), 8u);
+    std::fclose(f);
+    EXPECT_EQ(signature[1], 'P');
+    EXPECT_EQ(signature[2], 'N');
+    EXPECT_FALSE(renderer().Screenshot("/nonexistent-dir/x.png", error));
+    EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Apis, RendererTest,
+                         ::testing::Values(GraphicsApi::DesktopGL, GraphicsApi::GLES),
+                         [](const auto& info) {
+                             return info.param == GraphicsApi::GLES ? "GLES" : "DesktopGL";
+                         });
+
+} // namespace
+} // namespace engine
