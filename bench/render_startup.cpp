@@ -1,0 +1,49 @@
+// Time to the first presented frame: opens the window, builds the renderer, draws the track
+// frame once and presents it, then prints wall-clock stamps (microseconds since the epoch) so
+// bench/render_startup.sh can measure from before the process was started.
+//
+//   render_startup [--baseline]    --baseline stops at the top of main (process start floor)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+#include "render_scene.h"
+
+namespace {
+
+long long NowMicros() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const long long atMain = NowMicros();
+    if (argc > 1 && std::strcmp(argv[1], "--baseline") == 0) {
+        std::printf("main %lld\n", atMain);
+        return 0;
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string error;
+    auto window = engine::Window::Create(engine::Window::Options{}, error);
+    const long long atWindow = NowMicros();
+    auto renderer = window ? engine::Renderer::Create(*window, {}, error) : nullptr;
+    if (!renderer) {
+        std::fprintf(stderr, "render_startup: %s\n", error.c_str());
+        return 1;
+    }
+    const long long atRenderer = NowMicros();
+    engine::DrawList list;
+    bench::FillTrackFrame(list, window->DrawableSize(), 0);
+    renderer->Draw(list);
+    window->Present();
+    renderer->WaitForGpu();
+    const long long atFrame = NowMicros();
+    std::printf("main %lld window %lld renderer %lld presented %lld\n", atMain, atWindow,
+                atRenderer, atFrame);
+    return 0;
+}
