@@ -36,10 +36,12 @@ struct MeshInstance {
 enum class TextAlign { Left, Center, Right };
 enum class TextBaseline { Top, Middle, Bottom };
 
-// A text label. In label space x is to the right and y up; a line is `size` units tall and the
-// anchor point (set by align and baseline) sits at the origin. `model` places label space in the
-// pass's world. Lines are separated by '\n'; text is UTF-8. Text is drawn after every mesh of its
-// pass, so a sprite never covers a label of the same pass.
+// A text label. In label space x is to the right and y up, and `size` is the font size (the em)
+// in label units: capitals stand about 0.73 of it tall and lines sit about 1.17 of it apart.
+// The anchor point picked by align (left end, centre or right end of each line) and baseline
+// (top, middle or bottom of the whole block of lines) sits at the label's origin, which `model`
+// places in the pass's world. Lines break at '\n'; text is UTF-8. Text is drawn after every
+// mesh of its pass, so a sprite never covers a label of the same pass.
 struct TextItem {
     std::string text;
     Color color;

@@ -92,7 +92,7 @@ struct Renderer::Impl {
     ShaderProgram meshProgram, skyProgram, colorProgram, particleProgram, textProgram;
     MeshBatches meshes;
     GlyphAtlas atlas;
-    TextBatch worldText, uiText;
+    TextBatch worldText, uiText, measure;
     LineStripBuilder lineBuilder;
     std::vector<GpuParticle> particleStaging;
     StreamArray lines, particles, text;
@@ -309,7 +309,7 @@ void Renderer::DrawText(RenderPass pass, const Mat4& vp) {
 }
 
 Vec2 Renderer::MeasureText(std::string_view text, float size) {
-    return TextBatch::Measure(text, size, impl_->atlas);
+    return impl_->measure.Measure(text, size, impl_->atlas);
 }
 
 void Renderer::ReadPixels(Image& image) {

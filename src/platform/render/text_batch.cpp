@@ -128,17 +128,17 @@ void TextBatch::AddQuad(const TextItem& item, float scale, float x0, float y0,
     indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
+// NOTE: shares the decoding buffers with Build(); call it outside a Build() of the same batch.
 Vec2 TextBatch::Measure(std::string_view text, float size, GlyphAtlas& atlas) {
-    TextBatch scratch;
     const int sizeIndex = GlyphAtlas::SizeIndexFor(64);
-    DecodeUtf8(text, scratch.codepoints_);
-    scratch.MeasureLines(sizeIndex, atlas);
+    DecodeUtf8(text, codepoints_);
+    MeasureLines(sizeIndex, atlas);
     const GlyphAtlas::Metrics& metrics = atlas.MetricsAt(sizeIndex);
     float widest = 0;
-    for (float w : scratch.lineWidths_)
+    for (float w : lineWidths_)
         widest = std::max(widest, w);
     float height = metrics.ascent - metrics.descent +
-                   metrics.lineSkip * static_cast<float>(scratch.lineWidths_.size() - 1);
+                   metrics.lineSkip * static_cast<float>(lineWidths_.size() - 1);
     float scale = size / GlyphAtlas::RasterSize(sizeIndex);
     return {widest * scale, height * scale};
 }

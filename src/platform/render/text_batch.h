@@ -26,7 +26,7 @@ public:
 
     // Width of the widest line and height of all lines of `text` at em size `size`, in label
     // units. Lines break at '\n'.
-    static Vec2 Measure(std::string_view text, float size, GlyphAtlas& atlas);
+    Vec2 Measure(std::string_view text, float size, GlyphAtlas& atlas);
 
     const std::vector<TextVertex>& Vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& Indices() const { return indices_; }

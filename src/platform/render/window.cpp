@@ -212,35 +212,50 @@ void Window::HandleEvent(const SDL_Event& event) {
         }
         break;
     case SDL_MOUSEBUTTONDOWN:
-        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
-            break;
-        HandlePointerDown(WindowToDrawable(event.button.x, event.button.y));
-        break;
     case SDL_MOUSEBUTTONUP:
-        if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
-            input_.pointerHeld = false;
-        break;
     case SDL_MOUSEMOTION:
-        if (event.motion.which != SDL_TOUCH_MOUSEID)
-            input_.pointerPosition = WindowToDrawable(event.motion.x, event.motion.y);
+        HandleMouseEvent(event);
         break;
     case SDL_FINGERDOWN:
-        if (primaryFinger_ >= 0) break;
-        primaryFinger_ = event.tfinger.fingerId;
-        HandlePointerDown({event.tfinger.x * drawableSize_.x, event.tfinger.y * drawableSize_.y});
-        break;
-    case SDL_FINGERMOTION:
-        if (event.tfinger.fingerId == primaryFinger_)
-            input_.pointerPosition = {event.tfinger.x * drawableSize_.x,
-                                      event.tfinger.y * drawableSize_.y};
-        break;
     case SDL_FINGERUP:
-        if (event.tfinger.fingerId != primaryFinger_) break;
-        primaryFinger_ = -1;
-        input_.pointerHeld = false;
+    case SDL_FINGERMOTION:
+        HandleFingerEvent(event);
         break;
     default:
         break;
+    }
+}
+
+// Mouse events SDL made up from touches are dropped: the touch itself is the pointer.
+void Window::HandleMouseEvent(const SDL_Event& event) {
+    if (event.type == SDL_MOUSEMOTION) {
+        if (event.motion.which != SDL_TOUCH_MOUSEID)
+            input_.pointerPosition = WindowToDrawable(event.motion.x, event.motion.y);
+        return;
+    }
+    if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return;
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+        HandlePointerDown(WindowToDrawable(event.button.x, event.button.y));
+    } else {
+        input_.pointerHeld = false;
+    }
+}
+
+// The first finger down while no other is down is the primary pointer until it lifts.
+void Window::HandleFingerEvent(const SDL_Event& event) {
+    const SDL_TouchFingerEvent& f = event.tfinger;
+    Vec2 position{f.x * drawableSize_.x, f.y * drawableSize_.y};
+    if (event.type == SDL_FINGERDOWN) {
+        if (primaryFinger_ >= 0) return;
+        primaryFinger_ = f.fingerId;
+        HandlePointerDown(position);
+        return;
+    }
+    if (f.fingerId != primaryFinger_) return;
+    input_.pointerPosition = position;
+    if (event.type == SDL_FINGERUP) {
+        primaryFinger_ = -1;
+        input_.pointerHeld = false;
     }
 }
 

@@ -79,6 +79,8 @@ private:
     void UpdateDrawableSize();
     void HandleEvent(const SDL_Event& event);
     void HandleWindowEvent(const SDL_Event& event);
+    void HandleMouseEvent(const SDL_Event& event);
+    void HandleFingerEvent(const SDL_Event& event);
     void HandlePointerDown(Vec2 position);
     Vec2 WindowToDrawable(float x, float y) const;
 

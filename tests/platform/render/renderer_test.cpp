@@ -154,6 +154,79 @@ TEST_P(RendererTest, LabelPixelsStayInsideItsRectangle) {
     EXPECT_EQ(outside, 0);
 }
 
+// The box around every near-white pixel of the image, or an empty box.
+struct Bounds {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+};
+Bounds WhiteBounds(const Image& image) {
+    Bounds b;
+    for (int y = 0; y < image.Height(); ++y) {
+        for (int x = 0; x < image.Width(); ++x) {
+            if (Distance(image.At(x, y), kWhite) > 0.3f) continue;
+            b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
+        }
+    }
+    return b;
+}
+
+TEST_P(RendererTest, AlignAndBaselinePutTheLabelOnTheRightSideOfItsAnchor) {
+    struct Case {
+        TextAlign align;
+        TextBaseline baseline;
+    };
+    const Case cases[] = {{TextAlign::Left, TextBaseline::Top},
+                          {TextAlign::Right, TextBaseline::Bottom},
+                          {TextAlign::Center, TextBaseline::Middle}};
+    const Vec2 anchor = screen * 0.5f; // the UI origin
+    for (const Case& c : cases) {
+        DrawList list;
+        SetCameras(list, screen);
+        list.texts.Add({"Ag", kWhite, 40, c.align, c.baseline, RenderPass::Ui, Mat4{}});
+        DrawAndCapture(list);
+        Bounds b = WhiteBounds(image);
+        ASSERT_GE(b.x1, b.x0);
+        const float w = static_cast<float>(b.x1 - b.x0), h = static_cast<float>(b.y1 - b.y0);
+        switch (c.align) {
+        case TextAlign::Left:
+            EXPECT_NEAR(b.x0, anchor.x, 4);
+            break;
+        case TextAlign::Right:
+            EXPECT_NEAR(b.x1, anchor.x, 4);
+            break;
+        case TextAlign::Center:
+            EXPECT_NEAR(b.x0 + w / 2, anchor.x, 4);
+            break;
+        }
+        switch (c.baseline) {
+        case TextBaseline::Top:
+            EXPECT_GT(b.y0, anchor.y);
+            break; // the ink starts below the top
+        case TextBaseline::Bottom:
+            EXPECT_LT(b.y1, anchor.y);
+            break;
+        case TextBaseline::Middle:
+            EXPECT_NEAR(b.y0 + h / 2, anchor.y, 6);
+            break;
+        }
+    }
+}
+
+TEST_P(RendererTest, WorldLabelShowsWhereItsModelMatrixPutsIt) {
+    DrawList list;
+    SetCameras(list, screen);
+    Vec3 at{-2, 1, 4};
+    list.texts.Add({"+5", kWhite, 1, TextAlign::Center, TextBaseline::Middle, RenderPass::World,
+                    Mat4::Trs(at, {}, {1, 1, 1})});
+    DrawAndCapture(list);
+    Bounds b = WhiteBounds(image);
+    ASSERT_GE(b.x1, b.x0);
+    Vec3 expected = WorldToScreenPoint(list.world, at, screen);
+    EXPECT_NEAR((b.x0 + b.x1) / 2.0f, expected.x, 6);
+    EXPECT_NEAR((b.y0 + b.y1) / 2.0f, expected.y, 6);
+    // One unit of em at depth ~11 on a 60-degree, 960-pixel-high view is about 80 pixels.
+    EXPECT_GT(b.y1 - b.y0, 30);
+}
+
 TEST_P(RendererTest, LineStripFadesFromItsFirstColourToTheBackground) {
     DrawList list;
     FillScene(list, screen);
