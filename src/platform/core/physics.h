@@ -25,6 +25,7 @@ namespace engine {
 
 class Scene;
 class Object;
+class Physics;
 
 class Collider : public Behaviour {
 public:
@@ -55,11 +56,6 @@ private:
     Vec3 center_;
     Vec3 size_;
     bool reportsContacts_;
-    // Where the collider stood at the end of the last contacts phase it took part in, and the
-    // object's teleport frame seen then: a different value now means a teleport since.
-    Vec3 previousCenter_;
-    bool hasPrevious_ = false;
-    uint64_t teleportSeen_ = 0;
     Physics* physics_ = nullptr; // set while registered
 };
 
@@ -83,7 +79,7 @@ public:
     // For colliders.
     void Register(Collider* collider);
     void Unregister(Collider* collider);
-    size_t ColliderCount() const { return colliders_.size(); }
+    size_t ColliderCount() const { return entries_.size(); }
 
 private:
     // A pair that touches: `ca` (on object `a`) reports contacts; `cb` is on object `b`.
@@ -93,27 +89,35 @@ private:
         const Collider* cb;
         friend bool operator==(const PairKey&, const PairKey&) = default;
     };
-    // A collider taking part in this step: its world centre at the last step and now.
-    struct Body {
-        Collider* collider;
-        Object* object;
+    // A registered collider as the step sees it, kept contiguous so a step walks one array:
+    // the collider's fixed shape data, where it stood at the last step it took part in (with the
+    // object's teleport frame seen then: a different value now means a teleport since), and,
+    // while `live`, its world centre at the last step and now and its world half extents.
+    struct Entry {
+        Collider* collider = nullptr;
+        Object* object = nullptr;
+        Vec3 offset, localHalf;
+        Collider::Shape shape = Collider::Shape::Box;
+        bool reports = false;
+        bool live = false;
+        bool hasPrevious = false;
+        uint64_t teleportSeen = 0;
         Vec3 from, to, half;
     };
 
     void Gather();
     void TestReporter(size_t index);
     void Dispatch();
-    static bool Touches(const Body& a, const Body& b, Vec3 from, Vec3 to);
+    static bool Touches(const Entry& a, const Entry& b, Vec3 from, Vec3 to);
 
     Scene& scene_;
-    std::vector<Collider*> colliders_; // registration order: contacts dispatch in this order
+    // Registration order: contacts are dispatched in this order.
+    std::vector<Entry> entries_;
     // Working storage, reused every step so a steady state allocates nothing.
-    std::vector<Body> bodies_;
     std::vector<size_t> reporters_;
     std::vector<PairKey> touching_; // touching at the end of the last step
     std::vector<PairKey> stillTouching_;
     std::vector<PairKey> enters_;
-    uint64_t lastStepFrame_ = 0;
 };
 
 } // namespace engine

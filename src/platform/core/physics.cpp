@@ -1,0 +1,197 @@
+#include "platform/core/physics.h"
+
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/core/sweep.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+Vec3 Abs(Vec3 v) {
+    return {std::abs(v.x), std::abs(v.y), std::abs(v.z)};
+}
+
+Vec3 CenterOf(const Object& o, Vec3 offset) {
+    if (offset == Vec3{}) return o.Position();
+    return o.LocalToWorld().TransformPoint(offset);
+}
+
+// Half extents (box) or radius in every component (sphere) before the object's scale.
+Vec3 LocalHalfExtents(Collider::Shape shape, Vec3 size) {
+    if (shape == Collider::Shape::Box) return Abs(size) * 0.5f;
+    float r = std::abs(size.x);
+    return {r, r, r};
+}
+
+Vec3 HalfExtentsOf(Collider::Shape shape, Vec3 localHalf, const Object& o) {
+    Vec3 scale = Abs(o.LossyScale());
+    if (shape == Collider::Shape::Box) return Scaled(localHalf, scale);
+    return localHalf * std::max(std::max(scale.x, scale.y), scale.z);
+}
+
+// The segment's bounding box misses [-reach, reach]: no shape within reach can be touched.
+bool OutOfReach(Vec3 from, Vec3 to, Vec3 reach) {
+    reach += Vec3{kTouchSlop, kTouchSlop, kTouchSlop};
+    return std::min(from.x, to.x) > reach.x || std::max(from.x, to.x) < -reach.x ||
+           std::min(from.y, to.y) > reach.y || std::max(from.y, to.y) < -reach.y ||
+           std::min(from.z, to.z) > reach.z || std::max(from.z, to.z) < -reach.z;
+}
+
+} // namespace
+
+// --- Collider ---------------------------------------------------------------------------
+
+Collider& Collider::AddBox(Object& object, Vec3 center, Vec3 size, bool reportsContacts) {
+    return object.Add<Collider>(Shape::Box, center, size, reportsContacts);
+}
+
+Collider& Collider::AddSphere(Object& object, Vec3 center, float radius, bool reportsContacts) {
+    return object.Add<Collider>(Shape::Sphere, center, Vec3{radius, radius, radius},
+                                reportsContacts);
+}
+
+Collider::Collider(Shape shape, Vec3 center, Vec3 sizeOrRadius, bool reportsContacts)
+    : shape_(shape), center_(center), size_(sizeOrRadius), reportsContacts_(reportsContacts) {}
+
+Collider::~Collider() {
+    if (physics_) physics_->Unregister(this);
+}
+
+void Collider::Attached() {
+    physics_ = &object().scene().physics();
+    physics_->Register(this);
+}
+
+Vec3 Collider::WorldCenter() const {
+    return CenterOf(object(), center_);
+}
+
+Vec3 Collider::WorldHalfExtents() const {
+    return HalfExtentsOf(shape_, LocalHalfExtents(shape_, size_), object());
+}
+
+// --- Physics ----------------------------------------------------------------------------
+
+Physics::Physics(Scene& scene) : scene_(scene) {}
+
+Physics::~Physics() {
+    for (Entry& e : entries_)
+        e.collider->physics_ = nullptr;
+}
+
+void Physics::Register(Collider* c) {
+    Entry& e = entries_.emplace_back();
+    e.collider = c;
+    e.object = &c->object();
+    e.offset = c->center_;
+    e.localHalf = LocalHalfExtents(c->shape_, c->size_);
+    e.shape = c->shape_;
+    e.reports = c->reportsContacts_;
+}
+
+void Physics::Unregister(Collider* collider) {
+    std::erase_if(entries_, [collider](const Entry& e) { return e.collider == collider; });
+    auto uses = [collider](const PairKey& p) { return p.ca == collider || p.cb == collider; };
+    std::erase_if(touching_, uses);
+    // A contact still waiting in this phase is dropped; erasing would disturb the dispatch loop.
+    for (PairKey& p : enters_) {
+        if (uses(p)) p.ca = p.cb = nullptr;
+    }
+}
+
+// NOTE: the frame number is not needed: a teleport shows as the object's teleport frame changing
+// between two steps. That also sweeps a move made after a teleport earlier in the same frame (a
+// first-run step places an object, its frame step moves it). Two teleports in one frame, one
+// before this phase and one after, read as one; the later is then swept like a move.
+void Physics::Step(uint64_t /*frame*/) {
+    Gather();
+    for (size_t index : reporters_)
+        TestReporter(index);
+    std::swap(touching_, stillTouching_);
+    stillTouching_.clear();
+    Dispatch();
+}
+
+// Records every taking-part collider's motion since the last step. A collider that did not take
+// part last step, or whose object was teleported since, counts as standing where it is now for
+// the whole step.
+void Physics::Gather() {
+    reporters_.clear();
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        e.live = e.collider->IsEnabled() && e.object->IsLive();
+        if (!e.live) {
+            e.hasPrevious = false;
+            continue;
+        }
+        if (e.reports) reporters_.push_back(i);
+        Vec3 now = CenterOf(*e.object, e.offset);
+        uint64_t teleport = e.object->LastTeleportFrame();
+        e.from = e.hasPrevious && teleport == e.teleportSeen ? e.to : now;
+        e.to = now;
+        e.half = HalfExtentsOf(e.shape, e.localHalf, *e.object);
+        e.hasPrevious = true;
+        e.teleportSeen = teleport;
+    }
+}
+
+void Physics::TestReporter(size_t index) {
+    const Entry& a = entries_[index];
+    for (size_t j = 0; j < entries_.size(); ++j) {
+        const Entry& b = entries_[j];
+        if (!b.live) continue;
+        Vec3 from = a.from - b.from, to = a.to - b.to;
+        if (OutOfReach(from, to, a.half + b.half) || b.object == a.object) continue;
+        // Two reporters make one pair, tested from the first of them.
+        if (j < index && b.reports) continue;
+        if (!Touches(a, b, from, to)) continue;
+        PairKey key{a.object->Id(), b.object->Id(), a.collider, b.collider};
+        if (std::find(touching_.begin(), touching_.end(), key) == touching_.end()) {
+            enters_.push_back(key);
+        }
+        if (Touches(a, b, to, to)) stillTouching_.push_back(key);
+    }
+}
+
+bool Physics::Touches(const Entry& a, const Entry& b, Vec3 from, Vec3 to) {
+    bool aBox = a.shape == Collider::Shape::Box;
+    bool bBox = b.shape == Collider::Shape::Box;
+    if (aBox && bBox) return SweptBoxTouch(from, to, a.half + b.half);
+    if (!aBox && !bBox) return SweptSphereTouch(from, to, a.half.x + b.half.x);
+    // The box is symmetric about its centre, so the sign of the relative motion does not matter.
+    return aBox ? SweptSphereBoxTouch(from, to, a.half, b.half.x)
+                : SweptSphereBoxTouch(from, to, b.half, a.half.x);
+}
+
+// Every enter of the step is known before the first is told, so a contact handler that moves,
+// hides or destroys objects cannot change which pairs entered; it can only silence later ones.
+void Physics::Dispatch() {
+    for (size_t k = 0; k < enters_.size(); ++k) {
+        PairKey e = enters_[k];
+        if (!e.ca || !e.cb || !e.ca->IsActiveAndEnabled() || !e.cb->IsActiveAndEnabled()) continue;
+        scene_.DispatchContact(e.ca->object(), e.cb->object());
+    }
+    enters_.clear();
+}
+
+std::optional<RayHit> Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance) const {
+    Vec3 dir = Normalized(direction);
+    if (dir == Vec3{}) return std::nullopt;
+    std::optional<RayHit> best;
+    for (const Entry& e : entries_) {
+        if (!e.collider->IsEnabled() || !e.object->IsLive()) continue;
+        float limit = best ? best->distance : maxDistance;
+        Vec3 center = CenterOf(*e.object, e.offset);
+        Vec3 half = HalfExtentsOf(e.shape, e.localHalf, *e.object);
+        std::optional<float> t = e.shape == Collider::Shape::Box
+                                     ? RayBox(origin, dir, center, half, limit)
+                                     : RaySphere(origin, dir, center, half.x, limit);
+        if (t && (!best || *t < best->distance)) best = RayHit{e.object, origin + dir * *t, *t};
+    }
+    return best;
+}
+
+} // namespace engine
