@@ -1,5 +1,7 @@
 #include "platform/store/database.h"
 
+#include "platform/store/checkpointer.h"
+
 #include <sqlite3.h>
 
 #include <utility>
@@ -8,6 +10,14 @@ namespace engine {
 namespace {
 
 constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+
+// Every this many new pages in the log ask the worker for a checkpoint.
+constexpr int kCheckpointPages = 1000;
+// The log restarts only at a write that finds it fully copied back, which writes coming faster
+// than the worker's disk syncs never allow. At this size (16 MB) the writing thread copies it
+// back itself, paying the syncs once: only sustained writing far faster than the game's ever
+// gets here.
+constexpr int kLogPagesLimit = 4000;
 
 // Start-up may wait a little for a lock; a write during play never waits (it is retried later).
 constexpr int kOpenBusyMs = 250;
@@ -79,10 +89,26 @@ DbStatus Database::Configure() {
     if (code == SQLITE_ERROR) return Fail(SQLITE_NOTADB, "preparing the write");
     if (code != SQLITE_OK) return Fail(code, "preparing the write");
     sqlite3_busy_timeout(db_, 0);
+    // Replaces SQLite's automatic checkpoint, which would run inside a write.
+    checkpointer_ = std::make_unique<Checkpointer>(path_);
+    sqlite3_wal_hook(db_, OnCommit, this);
     return DbStatus::Ok;
 }
 
+int Database::OnCommit(void* self, sqlite3* db, const char*, int logPages) {
+    auto& database = *static_cast<Database*>(self);
+    if (logPages < database.logPagesAtRequest_) database.logPagesAtRequest_ = 0; // restarted
+    if (logPages >= kLogPagesLimit) {
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    } else if (logPages - database.logPagesAtRequest_ >= kCheckpointPages) {
+        database.logPagesAtRequest_ = logPages;
+        database.checkpointer_->Request();
+    }
+    return SQLITE_OK;
+}
+
 void Database::Close() {
+    checkpointer_.reset(); // its connection closes first, so ours is the last and checkpoints
     sqlite3_finalize(put_);
     put_ = nullptr;
     sqlite3_close_v2(db_);

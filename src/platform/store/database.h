@@ -4,9 +4,11 @@
 // The file runs in WAL mode with synchronous=NORMAL: a commit is in the log once it returns,
 // so it survives the process being killed at any moment; a power cut may lose the last commits
 // but never leaves the file inconsistent. Commits do not wait for the disk, which keeps a write
-// to tens of microseconds.
+// to tens of microseconds; the log is copied back into the file by a Checkpointer off the main
+// thread, never inside a write.
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +17,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace engine {
+
+class Checkpointer;
 
 // What a failed operation means for the store.
 enum class DbStatus {
@@ -61,11 +65,14 @@ private:
     DbStatus Configure();
     DbStatus Exec(const char* sql, std::string_view during);
     DbStatus Fail(int code, std::string_view during);
+    static int OnCommit(void* self, sqlite3* db, const char* name, int logPages);
 
     std::filesystem::path path_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* put_ = nullptr;
     std::string lastError_;
+    std::unique_ptr<Checkpointer> checkpointer_;
+    int logPagesAtRequest_ = 0; // log length at the last checkpoint request
 };
 
 } // namespace engine
