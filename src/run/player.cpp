@@ -1,0 +1,36 @@
+#include "run/player.h"
+
+#include "run/game_controller.h"
+#include "run/scene_access.h"
+
+namespace game {
+
+void Player::Created() {
+    if (GameController* gc = GameController::gameCInstance) gc->playerBall = playerGO;
+}
+
+void Player::FirstRun() {
+    if (GameController* gc = GameController::gameCInstance)
+        gc->SetUpPlayer(playerGO, playerGOChild, playerGOShadow, particles, rotateScript);
+}
+
+void Player::OnContact(engine::Object& other) {
+    GameController* gc = GameController::gameCInstance;
+    if (!gc) return;
+    if (engine::TraceSink* trace = scene().trace())
+        trace->Event("contact", {{"id", TraceId(other)}, {"tag", std::string_view(other.Tag())}});
+    if (other.CompareTag("Obstacle")) {
+        gc->HitObstacle();
+    } else if (other.CompareTag("Finish")) {
+        gc->HitFinish();
+    } else if (other.CompareTag("Collectible")) {
+        if (other.IsDestroyPending()) return;
+        gc->PowerLevelUp();
+        gc->RemoveCollectible(other);
+        scene().Destroy(other);
+    } else if (other.CompareTag("Gem")) {
+        gc->GemCollected(other);
+    }
+}
+
+} // namespace game
