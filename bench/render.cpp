@@ -88,16 +88,37 @@ void ReportMemoryOver600Frames() {
                 endRss - rssAt100);
 }
 
-// Keeps each benchmark's time per iteration so the ratios can be printed at the end.
+// Keeps each benchmark's times per iteration (the median when repeated) for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    struct Times {
+        double real = 0, cpu = 0;
+    };
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+            times[run.run_name.function_name] = {run.GetAdjustedRealTime(),
+                                                 run.GetAdjustedCPUTime()};
+        }
     }
-    std::map<std::string, double> seconds;
+    std::map<std::string, Times> times;
 };
+
+void PrintRatios(const std::map<std::string, RatioReporter::Times>& t) {
+    auto at = [&](const char* name) {
+        auto found = t.find(name);
+        return found == t.end() ? RatioReporter::Times{} : found->second;
+    };
+    const auto bare = at("BM_ClearAndPresent"), track = at("BM_TrackInstanced");
+    const auto plain = at("BM_TrackOneDrawPerBox");
+    if (bare.real <= 0 || track.real <= 0 || plain.real <= 0) return;
+    std::printf("ratios (frame time): track instanced / bare clear+present = %.2f; "
+                "one draw per box / instanced = %.2f\n",
+                track.real / bare.real, plain.real / track.real);
+    std::printf("ratios (main-thread CPU): one draw per box / instanced = %.2f\n",
+                plain.cpu / track.cpu);
+}
 
 } // namespace
 
@@ -121,15 +142,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& s = reporter.seconds;
-    const double bare = s["BM_ClearAndPresent/real_time"];
-    const double track = s["BM_TrackInstanced/real_time"];
-    const double plainTrack = s["BM_TrackOneDrawPerBox/real_time"];
-    if (bare > 0 && track > 0 && plainTrack > 0) {
-        std::printf("ratios: track instanced / bare clear+present = %.2f; "
-                    "one draw per box / instanced = %.2f\n",
-                    track / bare, plainTrack / track);
-    }
+    PrintRatios(reporter.times);
     benchmark::Shutdown();
     return 0;
 }
