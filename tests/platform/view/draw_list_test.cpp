@@ -70,7 +70,7 @@ TEST_F(ViewFixture, CamerasSkyLabelsStripsAndParticlesAreCollected) {
     burst.burst = 5;
     burst.rate = 0;
     scene.Create("sparks").Add<ParticleEffect>(burst);
-    scene.RunFrame(clock); // first run: the effect plays its burst
+    scene.RunFrame(clock); // first run plays; the frame step emits the burst
     CollectDrawList(scene, list);
     EXPECT_EQ(list.world.background, params.background);
     EXPECT_EQ(list.world.position, (Vec3{0, 13, -10}));
