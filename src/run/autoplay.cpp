@@ -61,7 +61,13 @@ void Autoplay::AfterFrame() {
     float other = lane + (gc->playerIsLeft ? 5.0f : -5.0f);
     if (ObstacleInLane(*gc, other, z - ballRadius_, z + speed * kSwitchSeconds + ballRadius_))
         return; // the other lane is still taken beside the ball
-    scene().input().FeedKeyDown(engine::Key::RightArrow);
+    // A tap at the middle of the screen, seen by the next frame. The bot feeds input itself, so
+    // it writes the tap line an input source writes.
+    const engine::Screen& screen = scene().screen();
+    engine::Vec2 at{static_cast<float>(screen.width) / 2, static_cast<float>(screen.height) / 2};
+    scene().input().FeedPointerDown(at);
+    if (engine::TraceSink* trace = scene().trace())
+        trace->Event("tap", {{"x", double{at.x}}, {"y", double{at.y}}});
     ++tapsMade_;
 }
 

@@ -2,8 +2,9 @@
 // The autoplay bot: reads the track ahead of the ball and taps to leave a lane before an
 // obstacle in it arrives, as a player would.
 //
-// It taps through the engine's input (the right-arrow key, fed after a frame for the next one),
-// so the run controller takes its taps exactly like a player's. It draws only from its own
+// It taps through the engine's input (the pointer at the middle of the screen, fed after a frame
+// for the next one), so the run controller takes its taps exactly like a player's; each tap is
+// written to the trace as a "tap" line with its screen point. It draws only from its own
 // generator, seeded at construction: the scene's draws, and so the track, are the same with or
 // without the bot, and one seed plays the same taps every time.
 #include "platform/core/behaviour.h"

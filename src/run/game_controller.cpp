@@ -171,26 +171,15 @@ void GameController::TraceState(std::string_view what) {
     }
 }
 
-engine::Object* GameController::Place(const engine::Template* t, std::string_view kind,
-                                      engine::Vec3 position, engine::Object* parent,
-                                      engine::Quat rotation) {
-    if (!t) return nullptr;
-    engine::Object& placed = scene().Instantiate(*t, position, rotation, parent);
-    if (engine::TraceSink* trace = scene().trace()) {
-        trace->Event("place", {{"id", TraceId(placed)},
-                               {"kind", kind},
-                               {"pos", placed.Position()},
-                               {"scale", placed.LocalScale()}});
-    }
-    return &placed;
+// The trace's place and destroy lines come from the scene observer, which names the template:
+// the run's templates carry the names of the fields they are set in.
+engine::Object* GameController::Place(const engine::Template* t, engine::Vec3 position,
+                                      engine::Object* parent, engine::Quat rotation) {
+    return t ? &scene().Instantiate(*t, position, rotation, parent) : nullptr;
 }
 
 void GameController::DestroyTracked(engine::Handle handle) {
-    engine::Object* object = handle.Get();
-    if (!object || object->IsDestroyPending()) return;
-    if (engine::TraceSink* trace = scene().trace())
-        trace->Event("destroy", {{"id", TraceId(*object)}});
-    scene().Destroy(*object);
+    if (engine::Object* object = handle.Get()) scene().Destroy(*object);
 }
 
 void GameController::DestroyAll(std::vector<engine::Handle>& list) {
@@ -201,9 +190,12 @@ void GameController::DestroyAll(std::vector<engine::Handle>& list) {
 
 void GameController::TraceTile(const engine::Object& tile) {
     if (engine::TraceSink* trace = scene().trace()) {
+        // NOTE: the id as the trace's place lines give it, "<index>:<generation>".
+        std::string id =
+            std::to_string(tile.Id().index) + ":" + std::to_string(tile.Id().generation);
         trace->Event(
             "tile",
-            {{"id", TraceId(tile)}, {"pos", tile.Position()}, {"scale", tile.LocalScale()}});
+            {{"id", std::string_view(id)}, {"pos", tile.Position()}, {"scale", tile.LocalScale()}});
     }
 }
 

@@ -207,7 +207,7 @@ private:
     void ShowProgress();
 
     // Objects, labels and effects.
-    engine::Object* Place(const engine::Template* t, std::string_view kind, engine::Vec3 position,
+    engine::Object* Place(const engine::Template* t, engine::Vec3 position,
                           engine::Object* parent = nullptr, engine::Quat rotation = {});
     void DestroyTracked(engine::Handle handle);
     void DestroyAll(std::vector<engine::Handle>& list);

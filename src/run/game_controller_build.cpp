@@ -55,8 +55,8 @@ void GameController::BuildFloorAndObstacle2() {
         if (didBuildFinish) return;
         didBuildFinish = true;
         Lengthen(*tile, d);
-        finishTransform = Place(finishGO, "finishGO",
-                                {floorSpawnPosX, floorSpawnPosY + kFinishHeight, TrackEnd()});
+        finishTransform =
+            Place(finishGO, {floorSpawnPosX, floorSpawnPosY + kFinishHeight, TrackEnd()});
         return;
     }
     bool changedFloor = false;
@@ -94,10 +94,10 @@ void GameController::BuildFloorAndObstacle2() {
 void GameController::BuildObstacle(float d) {
     engine::Vec3 at{obstacleSpawnPos, floorSpawnPosY + kObjectHeight, TrackEnd() - d * 0.5f};
     if (random().Draw(3) != 0) {
-        obstacleList.push_back(Place(obstacleTemplate, "obstacleTemplate", at));
+        obstacleList.push_back(Place(obstacleTemplate, at));
         didBuildBigObstacle = false;
     } else {
-        obstacleList.push_back(Place(obstacleTemplateLong, "obstacleTemplateLong", at));
+        obstacleList.push_back(Place(obstacleTemplateLong, at));
         Lengthen(*NewestTile(), d);
         didBuildBigObstacle = true;
     }
@@ -111,12 +111,12 @@ void GameController::BuildGems(float d) {
     float z = TrackEnd() - d * 0.5f + kGemAhead;
     if (didBuildBigObstacle) z -= kGemBackForLong;
     const engine::Vec3 c{x, floorSpawnPosY + kObjectHeight, z};
-    gemList.push_back(Place(gemGO, "gemGO", c));
+    gemList.push_back(Place(gemGO, c));
     // NOTE: the row draw is made whenever a gem was placed, before the other conditions.
     if (random().Draw(2) != 0 || didBuildGemRow || !didBuildBigObstacle) return;
     didBuildGemRow = true;
     for (float offset : {-kRowSpacing, -2 * kRowSpacing, 2 * kRowSpacing, kRowSpacing})
-        gemList.push_back(Place(gemGO, "gemGO", {c.x, c.y, c.z + offset}));
+        gemList.push_back(Place(gemGO, {c.x, c.y, c.z + offset}));
 }
 
 // A new floor 15 lower: the drop point before the old floor's end, and its first tile after a
@@ -127,12 +127,12 @@ void GameController::SetFloorChangeVariables() {
     float j = TrackEnd() - kDropPointBefore;
     jumpList.push_back(j);
     engine::Vec3 at{floorSpawnPosX, floorSpawnPosY, j + startObstacleDistance * kNewFloorGap};
-    floorList.push_back(Place(floorTemplate, "floorTemplate", at));
+    floorList.push_back(Place(floorTemplate, at));
 }
 
 // The first tile of a run, under the ball, and the counters of the opening.
 void GameController::OpenTrack(float floorY) {
-    floorList.push_back(Place(floorTemplate, "floorTemplate", {0, floorY, BallZ()}));
+    floorList.push_back(Place(floorTemplate, {0, floorY, BallZ()}));
     floorsBuiltCounter = 0;
     obstacleDistance = startObstacleDistance;
 }

@@ -84,8 +84,6 @@ void GameController::HandleTap() {
         ballXDestination -= kLaneChange;
         cameraOffset = 1;
     }
-    if (engine::TraceSink* trace = scene().trace())
-        trace->Event("tap", {{"x", double{ballXDestination}}});
     engine::Object* camera = mainCam.Get();
     engine::Object* ball = playerBall.Get();
     tweens().Cancel(movementID2);
@@ -95,8 +93,7 @@ void GameController::HandleTap() {
                           .SetEase(engine::Ease::OutExpo);
     }
     if (ball)
-        Place(plusOneGO, "plusOneGO", ball->Position(), camera,
-              camera ? camera->Rotation() : engine::Quat{});
+        Place(plusOneGO, ball->Position(), camera, camera ? camera->Rotation() : engine::Quat{});
     AddScore(currentLevel);
     playerIsLeft = !playerIsLeft;
     tweens().Cancel(movementID);
@@ -206,7 +203,7 @@ engine::Routine GameController::DelayedMoveCamDown() {
 
     if (engine::Object* ball = playerBall.Get()) {
         engine::Vec3 p = ball->Position();
-        Place(landingParticles, "landingParticles", {p.x, ballYDestination, p.z}, ball);
+        Place(landingParticles, {p.x, ballYDestination, p.z}, ball);
     }
     PowerLevelUp();
     co_await engine::WaitSeconds(0.3f);

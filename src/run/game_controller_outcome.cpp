@@ -29,8 +29,8 @@ void GameController::HitObstacle() {
     PauseEffect(speedParticles);
     gameOver = true;
     if (engine::Object* ball = playerBall.Get()) {
-        Place(gameOverParticles, "gameOverParticles", ball->Position());
-        Place(gameOverParticles2, "gameOverParticles2", ball->Position());
+        Place(gameOverParticles, ball->Position());
+        Place(gameOverParticles2, ball->Position());
         ball->SetActive(false);
     }
     StartRoutine(DelayedGameOverScreen(1));
@@ -65,7 +65,7 @@ void GameController::HitFinish() {
     didFinish = true;
     if (engine::Object* ball = playerBall.Get()) {
         ball->SetActive(false);
-        Place(finishPlayerParticles, "finishPlayerParticles", ball->Position());
+        Place(finishPlayerParticles, ball->Position());
     }
     StartRoutine(DelayedReset(3));
     ++currentLevel;
@@ -111,7 +111,7 @@ void GameController::GemCollected(engine::Object& gem) {
     if (gem.IsDestroyPending()) return; // already taken
     EraseHandle(gemList, gem);
     ++gemCount;
-    Place(gemCollectParticles, "gemCollectParticles", gem.Position());
+    Place(gemCollectParticles, gem.Position());
     DestroyTracked(gem.handle());
 }
 

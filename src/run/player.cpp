@@ -1,7 +1,6 @@
 #include "run/player.h"
 
 #include "run/game_controller.h"
-#include "run/scene_access.h"
 
 namespace game {
 
@@ -17,8 +16,6 @@ void Player::FirstRun() {
 void Player::OnContact(engine::Object& other) {
     GameController* gc = GameController::gameCInstance;
     if (!gc) return;
-    if (engine::TraceSink* trace = scene().trace())
-        trace->Event("contact", {{"id", TraceId(other)}, {"tag", std::string_view(other.Tag())}});
     if (other.CompareTag("Obstacle")) {
         gc->HitObstacle();
     } else if (other.CompareTag("Finish")) {

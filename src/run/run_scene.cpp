@@ -94,31 +94,32 @@ void AddTrackTemplates(engine::Scene& scene, float segment) {
     auto gem = SharedMaterial(scene, "Gem", {0.3f, 0.95f, 1, 1});
     auto finish = SharedMaterial(scene, "Finish", {1, 1, 1, 1});
     // Floor tile: pivot at its near end, unit length along z (its z scale is its length).
-    scene.AddTemplate(Make(
-        "FloorTile", Node("", {}, {9, 1.5f, 1}, {Mesh(engine::MeshKind::Box, floor, {0, 0, 0.5f})},
-                          {Node("Shadow", {0, -1.25f, 0}, {0.98f, 1.5f, 1},
-                                {Mesh(engine::MeshKind::Box, shadow, {0, 0, 0.5f})})})));
+    scene.AddTemplate(
+        Make("floorTemplate",
+             Node("", {}, {9, 1.5f, 1}, {Mesh(engine::MeshKind::Box, floor, {0, 0, 0.5f})},
+                  {Node("Shadow", {0, -1.25f, 0}, {0.98f, 1.5f, 1},
+                        {Mesh(engine::MeshKind::Box, shadow, {0, 0, 0.5f})})})));
     TemplateNode normal =
         Node("", {}, {2, 2.4f, 2}, {Mesh(engine::MeshKind::Box, obstacle), Box({}, {1, 1, 1})});
     normal.tag = "Obstacle";
-    scene.AddTemplate(Make("Obstacle", normal));
+    scene.AddTemplate(Make("obstacleTemplate", normal));
     // Long obstacle: from its position forward over one segment, beside the gem row.
     TemplateNode lengthy =
         Node("", {}, {2, 2.4f, segment},
              {Mesh(engine::MeshKind::Box, obstacle, {0, 0, 0.5f}), Box({0, 0, 0.5f}, {1, 1, 1})});
     lengthy.tag = "Obstacle";
-    scene.AddTemplate(Make("ObstacleLong", lengthy));
+    scene.AddTemplate(Make("obstacleTemplateLong", lengthy));
     // Placed objects get the identity rotation: the gem's tilt sits on its visible child.
     TemplateNode facet = Node("Visible", {}, {1, 1, 1}, {Mesh(engine::MeshKind::Box, gem)});
     facet.rotation = engine::Quat::Euler({45, 45, 0});
     TemplateNode gemNode = Node("", {}, {1, 1, 1}, {Box({}, {1.2f, 1.2f, 1.2f})}, {facet});
     gemNode.tag = "Gem";
-    scene.AddTemplate(Make("Gem", gemNode));
+    scene.AddTemplate(Make("gemGO", gemNode));
     TemplateNode line =
         Node("", {}, {1, 1, 1}, {Box({}, {12, 5, 1})},
              {Node("Strip", {0, -1.2f, 0}, {9, 0.1f, 2}, {Mesh(engine::MeshKind::Box, finish)})});
     line.tag = "Finish";
-    scene.AddTemplate(Make("FinishLine", line));
+    scene.AddTemplate(Make("finishGO", line));
 }
 
 void AddEffectTemplates(engine::Scene& scene) {
@@ -126,11 +127,11 @@ void AddEffectTemplates(engine::Scene& scene) {
         scene.AddTemplate(Make(std::move(name),
                                Node("", {}, {1, 1, 1}, {std::move(burst), ExpireAfter(seconds)})));
     };
-    effect("LandingParticles", Burst(24, 4, 0.35f, 0, {1, 1, 1, 0.8f}), 1);
-    effect("GameOverParticles", Burst(60, 9, 0.5f, 12, {1, 0.4f, 0.2f, 1}), 1.5f);
-    effect("GameOverParticles2", Burst(30, 4, 0.9f, 4, {1, 1, 1, 0.7f}), 1.5f);
-    effect("FinishParticles", Burst(80, 10, 0.45f, 6, {1, 0.9f, 0.3f, 1}), 2);
-    effect("GemCollectParticles", Burst(16, 5, 0.3f, 0, {0.3f, 0.95f, 1, 1}), 1);
+    effect("landingParticles", Burst(24, 4, 0.35f, 0, {1, 1, 1, 0.8f}), 1);
+    effect("gameOverParticles", Burst(60, 9, 0.5f, 12, {1, 0.4f, 0.2f, 1}), 1.5f);
+    effect("gameOverParticles2", Burst(30, 4, 0.9f, 4, {1, 1, 1, 0.7f}), 1.5f);
+    effect("finishPlayerParticles", Burst(80, 10, 0.45f, 6, {1, 0.9f, 0.3f, 1}), 2);
+    effect("gemCollectParticles", Burst(16, 5, 0.3f, 0, {0.3f, 0.95f, 1, 1}), 1);
     // The floating "+N" of a tap: rises and leaves.
     Build plusOne = [](Object& self, Object&) {
         GameController* gc = GameController::gameCInstance;
@@ -142,7 +143,7 @@ void AddEffectTemplates(engine::Scene& scene) {
             .MoveLocalY(self, self.LocalPosition().y + 3, 0.6f)
             .SetEase(engine::Ease::OutQuad);
     };
-    scene.AddTemplate(Make("PlusOne", Node("", {}, {1, 1, 1}, {plusOne, ExpireAfter(0.6f)})));
+    scene.AddTemplate(Make("plusOneGO", Node("", {}, {1, 1, 1}, {plusOne, ExpireAfter(0.6f)})));
 }
 
 std::vector<Color> PowerLevelColors() {
@@ -282,17 +283,17 @@ void SetControllerValues(engine::Scene& scene, GameController& gc) {
     gc.floorSpawnPosY = scene.Tuning("floorSpawnPosY", -1.75f);
     gc.distanceForOnePoint = scene.Tuning("distanceForOnePoint", 100);
     gc.startTimescale = scene.Tuning("startTimescale", 1);
-    gc.floorTemplate = scene.FindTemplate("FloorTile");
-    gc.obstacleTemplate = scene.FindTemplate("Obstacle");
-    gc.obstacleTemplateLong = scene.FindTemplate("ObstacleLong");
-    gc.gemGO = scene.FindTemplate("Gem");
-    gc.finishGO = scene.FindTemplate("FinishLine");
-    gc.landingParticles = scene.FindTemplate("LandingParticles");
-    gc.gameOverParticles = scene.FindTemplate("GameOverParticles");
-    gc.gameOverParticles2 = scene.FindTemplate("GameOverParticles2");
-    gc.finishPlayerParticles = scene.FindTemplate("FinishParticles");
-    gc.gemCollectParticles = scene.FindTemplate("GemCollectParticles");
-    gc.plusOneGO = scene.FindTemplate("PlusOne");
+    gc.floorTemplate = scene.FindTemplate("floorTemplate");
+    gc.obstacleTemplate = scene.FindTemplate("obstacleTemplate");
+    gc.obstacleTemplateLong = scene.FindTemplate("obstacleTemplateLong");
+    gc.gemGO = scene.FindTemplate("gemGO");
+    gc.finishGO = scene.FindTemplate("finishGO");
+    gc.landingParticles = scene.FindTemplate("landingParticles");
+    gc.gameOverParticles = scene.FindTemplate("gameOverParticles");
+    gc.gameOverParticles2 = scene.FindTemplate("gameOverParticles2");
+    gc.finishPlayerParticles = scene.FindTemplate("finishPlayerParticles");
+    gc.gemCollectParticles = scene.FindTemplate("gemCollectParticles");
+    gc.plusOneGO = scene.FindTemplate("plusOneGO");
     auto& materials = scene.Service<engine::MaterialLibrary>();
     gc.floorMat = materials.Get("Floor");
     gc.floorShadowMat = materials.Get("FloorShadow");

@@ -5,7 +5,6 @@
 #include "platform/core/object.h"
 #include "platform/view/label.h"
 
-#include <cstdint>
 #include <string>
 
 namespace game {
@@ -22,12 +21,6 @@ inline void SetLabelText(engine::Handle handle, std::string text) {
 
 inline void SetObjectActive(engine::Handle handle, bool active) {
     if (engine::Object* object = handle.Get()) object->SetActive(active);
-}
-
-// The id the trace names an object by: slot index in the low 32 bits, slot generation above,
-// so an id is never reused within a process.
-inline int64_t TraceId(const engine::Object& object) {
-    return static_cast<int64_t>(object.Id().generation) << 32 | object.Id().index;
 }
 
 } // namespace game
