@@ -9,6 +9,7 @@
 #include "run/scene_access.h"
 #include "services/saved_keys.h"
 #include "services/saved_state.h"
+#include "shop/ball_shop.h"
 
 #include <algorithm>
 
@@ -41,6 +42,8 @@ void GameController::FirstRun() {
         ballXDestination = ball->Position().x;
         ballYDestination = ball->Position().y;
     }
+    // Last: the saved ball replaces the starting one where it now stands.
+    if (BallShop* shop = BallShop::ballShopInstance) shop->StartUpEquip();
 }
 
 void GameController::FrameStep() {
