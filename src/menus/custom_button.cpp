@@ -1,0 +1,16 @@
+#include "menus/custom_button.h"
+
+#include "platform/core/object.h"
+
+namespace game {
+
+void CustomButton::Action() {
+    // A handler may change this button's list (rebinding) or destroy its object: walk a copy.
+    const std::vector<engine::ButtonBinding> actions = myTapEvent;
+    for (const engine::ButtonBinding& action : actions) {
+        engine::Object* root = bindingRoot.Get();
+        action.Call(root ? *root : object());
+    }
+}
+
+} // namespace game

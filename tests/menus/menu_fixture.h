@@ -1,0 +1,79 @@
+#pragma once
+// A headless scene with the run's scene and the menus, driven frame by frame with an exact frame
+// time, a saved state of the test's choosing, and helpers to tap objects where a player would.
+#include "menus/menu_controller.h"
+#include "menus/menu_scene.h"
+#include "platform/core/log.h"
+#include "platform/core/physics.h"
+#include "platform/core/scene.h"
+#include "platform/store/store.h"
+#include "platform/view/camera.h"
+#include "platform/view/label.h"
+#include "run/game_controller.h"
+#include "run/run_scene.h"
+#include "services/saved_state.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace game::menutest {
+
+// 1/64 s frames: exact in binary, so waits and tweens end on known frames.
+constexpr double kFrame = 1.0 / 64;
+
+struct MenuScene {
+    // `store` null: a fresh in-memory saved state.
+    explicit MenuScene(std::unique_ptr<engine::Store> store = nullptr, engine::Screen screen = {}) {
+        engine::log::SetEchoToStderr(false);
+        scene.screen() = screen;
+        InstallSavedState(scene, store ? std::move(store) : engine::Store::InMemory());
+        BuildRunScene(scene);
+        BuildMenuScene(scene);
+    }
+
+    GameController& gc() const { return *GameController::gameCInstance; }
+    MenuController& menu() const { return *MenuController::menuCInstance; }
+    engine::Store& saved() { return SavedState(scene); }
+
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i)
+            scene.RunFrame(clock);
+    }
+    void Seconds(double seconds) { Frames(static_cast<int>(std::lround(seconds / kFrame))); }
+
+    engine::Object& Find(std::string_view path) const {
+        engine::Object* o = scene.Find(path);
+        if (!o) ADD_FAILURE() << "no object " << path;
+        return *o;
+    }
+    std::string TextOf(engine::Handle handle) const {
+        engine::Object* o = handle.Get();
+        auto* label = o ? o->Get<engine::Label>() : nullptr;
+        return label ? label->Text() : "<no label>";
+    }
+    static bool Active(engine::Handle handle) {
+        engine::Object* o = handle.Get();
+        return o && o->ActiveSelf();
+    }
+
+    // The screen point of a world point through the UI camera.
+    engine::Vec2 ScreenOf(engine::Vec3 world) {
+        engine::Vec3 p = engine::Camera::Ui(scene)->WorldToScreenPoint(world);
+        return {p.x, p.y};
+    }
+    // A tap at the object's place, taken by the next frame, which then runs.
+    void TapAt(engine::Vec3 world) {
+        scene.input().FeedPointerDown(ScreenOf(world));
+        Frames(1);
+    }
+    void Tap(std::string_view path) { TapAt(Find(path).Position()); }
+
+    engine::Scene scene;
+    engine::FixedClock clock{kFrame};
+};
+
+} // namespace game::menutest
