@@ -1,0 +1,317 @@
+// The run loop: taps and lanes, distance points, the speed-up, recycling, and the drop onto the
+// next floor frame by frame.
+#include "run_fixture.h"
+
+#include "platform/view/label.h"
+
+#include <gtest/gtest.h>
+
+namespace game {
+namespace {
+
+using runtest::RunScene;
+
+// A launched scene with a round running for one frame and no distance points in the way.
+// NOTE: the extra frame keeps the tests' teleports out of the frame the opening was placed in:
+// the physics sees a teleport by its frame number, so a second one in that frame would be swept.
+void StartRound(RunScene& s) {
+    s.Build();
+    s.gc().currentLevel = 30; // a level longer than its opening
+    s.Frame();
+    s.gc().StartNewGame();
+    s.gc().distanceForOnePoint = 1e9f;
+    s.Frame();
+}
+
+TEST(RunLoop, EachTapSwitchesLaneMovesTheCameraAndScoresTheLevel) {
+    struct Case {
+        bool startLeft;
+        int level;
+    };
+    for (Case c : {Case{true, 1}, Case{false, 1}, Case{true, 3}, Case{false, 7}}) {
+        SCOPED_TRACE(testing::Message() << "left " << c.startLeft << " level " << c.level);
+        RunScene s;
+        StartRound(s);
+        GameController& g = s.gc();
+        for (engine::Handle h : g.obstacleList)
+            s.scene.Destroy(h); // nothing to crash into while the tweens play out
+        g.obstacleList.clear();
+        g.jumpList.clear(); // and no drop
+        g.currentLevel = c.level;
+        float x0 = g.ballXDestination;
+        ASSERT_EQ(g.playerIsLeft, x0 < 0);
+        if (g.playerIsLeft != c.startLeft) {
+            s.Tap();
+            s.Frame(160);
+        }
+        x0 = g.ballXDestination;
+        int score = g.score;
+        size_t labels = s.trace.Of("place", "kind=plusOneGO").size();
+        s.Tap();
+        s.Frame();
+        float x1 = x0 + (c.startLeft ? 5.0f : -5.0f);
+        EXPECT_FLOAT_EQ(g.ballXDestination, x1);
+        EXPECT_EQ(g.playerIsLeft, !c.startLeft);
+        EXPECT_EQ(g.score, score + c.level);
+        EXPECT_EQ(g.scoreLabel->Get<engine::Label>()->Text(), std::to_string(score + c.level));
+        EXPECT_EQ(s.trace.Of("place", "kind=plusOneGO").size(), labels + 1) << "a floating +N";
+        s.Frame(160);
+        EXPECT_FLOAT_EQ(s.ball().Position().x, x1);
+        // The camera rests 1 towards the floor's centre from the ball's lane.
+        EXPECT_FLOAT_EQ(s.camera().Position().x, x1 + (c.startLeft ? -1.0f : 1.0f));
+        EXPECT_NEAR(g.scoreLabel->LocalScale().x, 1, 1e-6) << "the score label pops back to 1";
+        s.Tap();
+        s.Frame(160);
+        EXPECT_FLOAT_EQ(s.ball().Position().x, x0) << "the next tap moves it back";
+    }
+}
+
+TEST(RunLoop, TapsDoNothingBeforeARoundOrAfterTheFinish) {
+    RunScene s;
+    s.Launch();
+    GameController& g = s.gc();
+    float x = g.ballXDestination;
+    s.Tap();
+    s.Frame(10);
+    EXPECT_EQ(g.ballXDestination, x) << "menu: gameOver is set";
+    EXPECT_EQ(g.score, 0);
+    g.StartNewGame();
+    g.didFinish = true;
+    s.Tap();
+    s.Frame();
+    EXPECT_EQ(g.ballXDestination, x) << "after the finish line";
+    EXPECT_EQ(g.score, 0);
+}
+
+TEST(RunLoop, DistancePointDropsTheSurplus) {
+    RunScene s;
+    s.Launch();
+    GameController& g = s.gc();
+    g.StartNewGame();
+    g.obstacleSpeed = 30;
+    s.scene.time().SetTimeScale(1);
+    struct Step {
+        double seconds; // one frame of this length: advance = 1800 x seconds
+        int points;     // points after it
+        float counter;  // distanceScoreCounter after it
+    };
+    // 120 in one frame: one point, and the 20 beyond 100 are lost.
+    const Step steps[] = {{1.0 / 15, 1, 0}, {0.055, 1, 99.02f}, {0.001, 2, 0}};
+    for (const Step& step : steps) {
+        s.clock.step = step.seconds;
+        float before = g.distanceTravelled;
+        s.Frame();
+        EXPECT_EQ(g.score, step.points);
+        EXPECT_NEAR(g.distanceScoreCounter, step.counter, 0.01);
+        EXPECT_NEAR(g.distanceTravelled - before, 1800 * step.seconds * s.scene.time().TimeScale(),
+                    0.05);
+    }
+}
+
+TEST(RunLoop, TimeScaleRisesEveryFrameWithoutBoundInLevelsAndTo175InEndless) {
+    RunScene s;
+    s.Launch();
+    s.gc().StartNewGame();
+    s.gc().obstacleList.clear(); // nothing to crash into
+    float start = s.scene.time().TimeScale();
+    s.Frame(500);
+    EXPECT_NEAR(s.scene.time().TimeScale(), start + 500 * 0.0002f, 1e-4);
+    s.scene.time().SetTimeScale(3);
+    s.Frame();
+    EXPECT_NEAR(s.scene.time().TimeScale(), 3.0002f, 1e-5) << "levels: no upper bound";
+    s.gc().SetEndlessMode(true);
+    s.scene.time().SetTimeScale(1.7499f);
+    s.Frame(10);
+    EXPECT_NEAR(s.scene.time().TimeScale(), 1.7501f, 1e-5) << "endless stops once at 1.75";
+    EXPECT_EQ(s.trace.Of("timescale").size(), 3u) << "only the rule sets are announced";
+}
+
+TEST(RunLoop, RecyclingTakesOneFromTheFrontPerFrameAndGrowsTheTrack) {
+    RunScene s;
+    StartRound(s);
+    GameController& g = s.gc();
+    auto setZ = [](engine::Handle h, float z) {
+        engine::Vec3 p = h->Position();
+        p.z = z;
+        h->SetPosition(p);
+    };
+    g.distanceToTravel = 1e9f; // no finish line yet: every recycled obstacle builds a step
+    engine::Handle first = g.obstacleList[0], second = g.obstacleList[1];
+    setZ(first, -450.5f);
+    setZ(second, -451);
+    size_t count = g.obstacleList.size();
+    auto obstaclesPlaced = [&s] { return s.trace.Of("place", "kind=obstacleTemplate").size(); };
+    size_t placed = obstaclesPlaced();
+    s.Frame();
+    EXPECT_FALSE(first) << "destroyed at the end of the frame";
+    EXPECT_EQ(g.obstacleList.front(), second) << "one per frame";
+    EXPECT_EQ(g.obstacleList.size(), count) << "a build step replaced it";
+    EXPECT_EQ(obstaclesPlaced(), placed + 1);
+    s.Frame();
+    EXPECT_FALSE(second);
+    // Once the finish line stands the track grows no more.
+    g.didBuildFinish = true;
+    setZ(g.obstacleList.front(), -460);
+    count = g.obstacleList.size();
+    s.Frame();
+    EXPECT_EQ(g.obstacleList.size(), count - 1);
+
+    // A tile goes when its far end is more than 100 behind z = 0; a gem at 450 behind.
+    engine::Handle tile = g.floorList.front();
+    float length = tile->LocalScale().z;
+    setZ(tile, -(length + 100) + 1);
+    s.Frame();
+    EXPECT_TRUE(tile) << "its end is 99 behind";
+    setZ(tile, -(length + 100) - 1);
+    s.Frame();
+    EXPECT_FALSE(tile);
+    ASSERT_FALSE(g.gemList.empty());
+    engine::Handle gem = g.gemList.front();
+    setZ(gem, -449);
+    s.Frame();
+    EXPECT_TRUE(gem);
+    setZ(gem, -451);
+    s.Frame();
+    EXPECT_FALSE(gem);
+}
+
+// The drop's timeline at time scale 1 with frames of 1/64 s, counted from the frame it starts
+// in. Each wait and each tween counts from the frame after it starts and ends in the first frame
+// whose time reaches its length: the 0.2 s wait after 13 frames, 0.3 s after 20, and so on.
+TEST(RunLoop, DropTimelineFrameByFrame) {
+    struct Case {
+        bool left;
+        int move;
+        float x;
+        bool leftAfter;
+    };
+    const Case cases[] = {{true, 0, -3.5f, false},
+                          {false, 0, -3.5f, false},
+                          {true, 1, 3.5f, true},
+                          {false, 1, 3.5f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "left " << c.left << " move " << c.move);
+        RunScene s;
+        s.Launch(); // menu: the time scale stays at 1 and nothing else moves
+        GameController& g = s.gc();
+        g.playerIsLeft = c.left;
+        g.ballXDestination = c.left ? -2.5f : 2.5f;
+        s.ball().SetPosition({g.ballXDestination, 0, 0});
+        g.ballMovesList = {c.move};
+        const float y0 = g.ballYDestination;
+        const float camY0 = s.camera().Position().y;
+        ASSERT_EQ(s.scene.time().TimeScale(), 1);
+        g.StartRoutine(g.DelayedMoveCamDown());
+        EXPECT_FLOAT_EQ(g.ballXDestination, c.x) << "the near lane of the new floor";
+        EXPECT_EQ(g.playerIsLeft, c.leftAfter);
+        EXPECT_FALSE(g.canMoveCam);
+        float landingX = 0, peak = y0, cameraX = c.x + (c.leftAfter ? 1.0f : -1.0f);
+        for (int k = 1; k <= 100; ++k) {
+            s.Frame();
+            SCOPED_TRACE(k);
+            peak = std::max(peak, s.ball().Position().y);
+            if (k == 53) landingX = s.ball().Position().x;
+            EXPECT_EQ(g.playerShadow->ActiveSelf(), k < 13 || k >= 73)
+                << "shadow hidden 0.2 to 1.1 s";
+            EXPECT_EQ(g.ballYDestination, k < 33 ? y0 : y0 - 15) << "lowered when the hop ends";
+            EXPECT_EQ(g.powerLevel, k < 53 ? 0 : 1) << "landing";
+            EXPECT_EQ(g.canMoveCam, k >= 77) << "the camera's sideways tween ends at 1.2 s";
+            if (k == 33) {
+                EXPECT_FLOAT_EQ(s.ball().Position().y, y0 + 4) << "top of the hop";
+            }
+            if (k == 72) {
+                EXPECT_FLOAT_EQ(s.camera().Position().y, y0 - 15 + 13)
+                    << "the camera went for the lowered height: the hop ended before it started";
+            }
+            if (k == 77) {
+                EXPECT_FLOAT_EQ(s.ball().Position().x, c.x);
+                EXPECT_FLOAT_EQ(s.camera().Position().x, cameraX);
+            }
+            if (k < 33) {
+                EXPECT_FLOAT_EQ(s.camera().Position().y, camY0);
+            }
+        }
+        EXPECT_FLOAT_EQ(peak, y0 + 4);
+        EXPECT_FLOAT_EQ(s.ball().Position().y, y0 - 15) << "the bounce lands at 1.4 s";
+        auto landing = s.trace.Of("place", "kind=landingParticles");
+        ASSERT_EQ(landing.size(), 1u);
+        EXPECT_NE(landing[0].find("pos=(" + runtest::RecordingTrace::Number(landingX) + "," +
+                                  runtest::RecordingTrace::Number(y0 - 15) + ",0)"),
+                  std::string::npos)
+            << landing[0];
+    }
+}
+
+TEST(RunLoop, ATapDuringTheDropTakesTheOtherLaneOfTheNewFloorAndLeavesTheCamera) {
+    RunScene s;
+    StartRound(s);
+    GameController& g = s.gc();
+    g.ballMovesList = {1};
+    g.StartRoutine(g.DelayedMoveCamDown());
+    float dropX = g.ballXDestination;
+    float cameraX = dropX + (g.playerIsLeft ? 1.0f : -1.0f);
+    s.Frame(5);
+    s.Tap();
+    s.Frame(200);
+    EXPECT_FLOAT_EQ(g.ballXDestination, dropX + (dropX > 0 ? 5.0f : -5.0f));
+    EXPECT_FLOAT_EQ(s.ball().Position().x, g.ballXDestination);
+    EXPECT_FLOAT_EQ(s.camera().Position().x, cameraX) << "the drop's tween kept the camera";
+    EXPECT_TRUE(g.canMoveCam);
+}
+
+TEST(RunLoop, ADropRunsToItsEndAfterACrash) {
+    RunScene s;
+    StartRound(s);
+    GameController& g = s.gc();
+    g.ballMovesList = {0};
+    float y0 = g.ballYDestination;
+    g.StartRoutine(g.DelayedMoveCamDown());
+    s.Frame(5);
+    g.HitObstacle();
+    ASSERT_TRUE(g.gameOver);
+    s.Frame(400);
+    EXPECT_FALSE(s.ball().ActiveSelf());
+    EXPECT_EQ(g.powerLevel, 1);
+    EXPECT_EQ(g.ballYDestination, y0 - 15);
+    EXPECT_FLOAT_EQ(s.ball().Position().y, y0 - 15);
+    EXPECT_TRUE(g.playerShadow->ActiveSelf());
+}
+
+TEST(RunLoop, DropPointsStartOnePerFrame) {
+    RunScene s;
+    StartRound(s);
+    GameController& g = s.gc();
+    g.jumpList = {10, 20};
+    g.ballMovesList = {0, 1};
+    s.Frame();
+    EXPECT_EQ(g.jumpList.size(), 1u);
+    EXPECT_EQ(g.ballMovesList.size(), 1u);
+    s.Frame();
+    EXPECT_TRUE(g.jumpList.empty());
+    EXPECT_TRUE(g.ballMovesList.empty());
+}
+
+TEST(RunLoop, TheTrackMovesTowardsTheBallAtTheWorldSpeed) {
+    RunScene s;
+    StartRound(s);
+    GameController& g = s.gc();
+    engine::Object& obstacle = *g.obstacleList.front().Get();
+    engine::Object& tile = *g.floorList.front().Get();
+    float d0 = g.distanceTravelled;
+    double time0 = s.scene.time().ScaledTime();
+    float z0 = obstacle.Position().z, t0 = tile.Position().z,
+          j0 = g.jumpList.empty() ? 0 : g.jumpList[0];
+    s.Frame(16);
+    float moved = g.distanceTravelled - d0;
+    EXPECT_GT(moved, 0);
+    EXPECT_NEAR(obstacle.Position().z, z0 - moved, 1e-2);
+    EXPECT_NEAR(tile.Position().z, t0 - moved, 1e-2);
+    if (!g.jumpList.empty()) {
+        EXPECT_NEAR(g.jumpList[0], j0 - moved, 1e-2);
+    }
+    // obstacleSpeed x 60 units per second of game time.
+    EXPECT_NEAR(moved, g.obstacleSpeed * 60 * (s.scene.time().ScaledTime() - time0), 0.5);
+}
+
+} // namespace
+} // namespace game
