@@ -1,0 +1,152 @@
+#include "app/app.h"
+
+#include "app/components.h"
+#include "app/headless_backend.h"
+#include "app/window_backend.h"
+#include "platform/core/log.h"
+#include "platform/data/command_line.h"
+#include "platform/data/data_dir.h"
+#include "platform/data/load_error.h"
+#include "platform/data/scene_loader.h"
+#include "platform/data/settings.h"
+#include "platform/data/usage_error.h"
+#include "platform/store/store.h"
+
+#include <iostream>
+#include <random>
+
+namespace app {
+namespace {
+
+using namespace engine;
+
+int UsageFailure(const char* message) {
+    std::cerr << "game: " << message << "\ngame: --help lists the flags\n";
+    return 2;
+}
+
+std::filesystem::path AssetsDir(const Options& options) {
+    return options.assetsDir.empty() ? std::filesystem::path(GAME_ASSETS_DIR) : options.assetsDir;
+}
+
+// Defaults from assets/settings.json, then the environment, then --set in order.
+Settings LoadSettings(const Options& options) {
+    Settings settings = Settings::Load(AssetsDir(options) / "settings.json");
+    settings.ApplyEnvironment(ProcessEnvironment());
+    for (const auto& [key, value] : options.settings)
+        settings.Override(key, value, "--set " + key + "=" + value);
+    return settings;
+}
+
+std::filesystem::path PrepareDataDir(const Options& options, Settings& settings) {
+    std::string chosen =
+        options.dataDir.empty() ? settings.Get("data_dir", "") : options.dataDir.string();
+    std::filesystem::path dir = ChooseDataDir(App::kGameName, chosen, ProcessEnvironment());
+    MakeDataDir(dir);
+    if (settings.Has("data_dir")) settings.Override("data_dir", dir.string(), "data dir");
+    return dir;
+}
+
+uint64_t ChooseSeed(const Options& options) {
+    if (options.seed) return *options.seed;
+    uint64_t seed = std::random_device{}();
+    log::Line("Seed " + std::to_string(seed) + " (replay with --seed " + std::to_string(seed) +
+              ")");
+    return seed;
+}
+
+Screen ScreenFrom(const Options& options) {
+    Screen screen;
+    screen.width = options.screenWidth.value_or(screen.width);
+    screen.height = options.screenHeight.value_or(screen.height);
+    screen.dpi = options.dpi.value_or(screen.dpi);
+    return screen;
+}
+
+TraceValue StoredToTrace(const StoredValue& value) {
+    return std::visit(
+        [](const auto& v) -> TraceValue {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, float>)
+                return static_cast<double>(v);
+            else if constexpr (std::is_same_v<T, std::vector<int32_t>>)
+                return &v;
+            else
+                return static_cast<int64_t>(v);
+        },
+        value);
+}
+
+// The trace hears the scene's objects, the time scale and the saved-state writes.
+void InstallTrace(TraceWriter& trace, Scene& scene, Store& store, uint64_t seed) {
+    scene.SetTrace(&trace);
+    scene.SetObserver(&trace);
+    scene.time().SetTimeScaleListener([&trace](float scale) { trace.TimeScale(scale); });
+    store.SetWriteListener([&trace](std::string_view key, const StoredValue& value) {
+        trace.Save(key, StoredToTrace(value));
+    });
+    const Screen& screen = scene.screen();
+    trace.Event("start", {{"seed", static_cast<int64_t>(seed)},
+                          {"width", int64_t{screen.width}},
+                          {"height", int64_t{screen.height}},
+                          {"dpi", static_cast<double>(screen.dpi)}});
+}
+
+std::unique_ptr<Backend> ChooseBackend(const Options& options) {
+    if (options.headless) return std::make_unique<HeadlessBackend>();
+    return std::make_unique<WindowBackend>();
+}
+
+} // namespace
+
+int App::Run(std::span<const std::string_view> args) {
+    Options options;
+    try {
+        options = CommandLine::Parse(args);
+    } catch (const UsageError& e) {
+        return UsageFailure(e.what());
+    }
+    if (options.help) {
+        std::cout << CommandLine::Help("game");
+        return 0;
+    }
+    try {
+        return Start(options);
+    } catch (const UsageError& e) {
+        return UsageFailure(e.what());
+    } catch (const LoadError& e) {
+        std::cerr << e.what() << "\n";
+        return 1;
+    }
+}
+
+int App::Start(const Options& options) {
+    Settings settings = LoadSettings(options);
+    InputScript script =
+        options.inputScript.empty() ? InputScript() : InputScript::Load(options.inputScript);
+    std::filesystem::path dataDir = PrepareDataDir(options, settings);
+    // Declared before the scene so that it outlives it: behaviours may still write while the
+    // scene is torn down.
+    std::unique_ptr<TraceWriter> trace;
+    std::unique_ptr<Store> store = Store::Open(dataDir);
+    if (options.wipeSavedState) {
+        store->DeleteAll();
+        log::Line("Saved state deleted (--wipe-saved-state)");
+    }
+    uint64_t seed = ChooseSeed(options);
+    Scene scene(seed);
+    scene.screen() = ScreenFrom(options);
+    if (!options.trace.empty()) {
+        trace = std::make_unique<TraceWriter>(scene, options.trace);
+        InstallTrace(*trace, scene, *store, seed);
+    }
+    scene.Service<Settings>() = std::move(settings);
+    ComponentRegistry registry;
+    RegisterComponents(registry);
+    SceneLoader(scene, registry).LoadAssets(AssetsDir(options));
+    if (options.frames == uint64_t{0}) return 0;
+    RunContext context{scene, options, script, trace.get()};
+    return ChooseBackend(options)->Run(context);
+}
+
+} // namespace app

@@ -1,0 +1,30 @@
+#pragma once
+// The program: command line, settings, data dir, saved state, scene, trace, backend.
+//
+// Start-up order: flags; settings (defaults, environment, --set); input script; data dir; saved
+// state (wiped here with --wipe-saved-state, before anything reads it); the scene with its seed
+// and screen; the trace; the scene data, loaded and checked whole; then the backend runs frames.
+//
+// Exit codes: 0 done (also --help and --frames 0, which only loads), 1 bad data (scene files,
+// settings file, input script, data dir, trace file, a window that cannot open), 2 a bad command
+// line (flags, setting overrides). Every failure prints one line saying what and where.
+#include "platform/data/options.h"
+
+#include <span>
+#include <string_view>
+
+namespace app {
+
+class App {
+public:
+    // Game name: names the per-user data dir.
+    static constexpr std::string_view kGameName = "lanes";
+
+    // `args` are the arguments after the program name. Returns the exit code.
+    int Run(std::span<const std::string_view> args);
+
+private:
+    int Start(const engine::Options& options);
+};
+
+} // namespace app

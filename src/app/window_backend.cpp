@@ -1,0 +1,33 @@
+#include "app/window_backend.h"
+
+#include "app/window_runner.h"
+
+#include <iostream>
+#include <memory>
+
+namespace app {
+
+int WindowBackend::Run(RunContext& context) {
+    const engine::Options& options = context.options;
+    WindowRunConfig config;
+    config.width = options.screenWidth.value_or(config.width);
+    config.height = options.screenHeight.value_or(config.height);
+    config.fallbackDpi = options.dpi.value_or(config.fallbackDpi);
+    config.frames = static_cast<long>(options.frames.value_or(0));
+    config.screenshotPath = options.screenshot.string();
+    if (options.screenshotFrame)
+        config.screenshotFrame = static_cast<long>(*options.screenshotFrame);
+    std::unique_ptr<engine::Clock> clock;
+    if (options.fixedDt)
+        clock = std::make_unique<engine::FixedClock>(*options.fixedDt);
+    else
+        clock = std::make_unique<engine::SteadyClock>();
+    engine::Scene& scene = context.scene;
+    auto feed = [&](long) { context.script.Feed(scene.Frame() + 1, scene.input(), context.trace); };
+    std::string error;
+    int code = RunWindowed(scene, *clock, config, feed, error);
+    if (!error.empty()) std::cerr << "window: " << error << "\n";
+    return code;
+}
+
+} // namespace app

@@ -1,0 +1,204 @@
+// The game binary from outside: exit codes and messages of bad command lines and bad data, the
+// headless run, and replays that write the same trace byte for byte.
+#include "game_process.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace app {
+namespace {
+
+using test::Result;
+using test::RunGame;
+using test::Scratch;
+
+std::vector<std::string> Headless(const Scratch& s, std::vector<std::string> more) {
+    std::vector<std::string> args{"--headless", "--seed", "7", "--data-dir", s / "data"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+TEST(GameBinary, HelpPrintsTheFlagTable) {
+    Scratch s;
+    Result r = RunGame(s, {"--help"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("--headless"), std::string::npos);
+    EXPECT_NE(r.out.find("--set KEY=VALUE"), std::string::npos);
+}
+
+struct BadCommand {
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    std::string message;
+};
+
+class GameBinaryUsage : public testing::TestWithParam<BadCommand> {};
+
+TEST_P(GameBinaryUsage, ExitsWithCode2AndNamesTheFlag) {
+    Scratch s;
+    std::vector<std::string> args = GetParam().args;
+    args.insert(args.end(), {"--data-dir", s / "data"});
+    Result r = RunGame(s, args, GetParam().env);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "game: " + GetParam().message + "\ngame: --help lists the flags\n");
+    EXPECT_FALSE(std::filesystem::exists(s / "data")); // refused before anything was made
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GameBinaryUsage,
+    testing::Values(BadCommand{{"--bogus"}, {}, "unknown flag --bogus"},
+                    BadCommand{{"--headless", "--frames", "ten"},
+                               {},
+                               "--frames: expected a whole number from 0 up, got \"ten\""},
+                    BadCommand{{"--headless", "--screenshot", "shot.png"},
+                               {},
+                               "--screenshot: needs the window, so it cannot go with --headless"},
+                    BadCommand{{"--headless", "--set", "time_server_hots=x"},
+                               {},
+                               "--set time_server_hots=x: no setting named time_server_hots"},
+                    BadCommand{{"--headless"},
+                               {"GAME_SETTING_TIME_SERVER_PORT=high"},
+                               "GAME_SETTING_TIME_SERVER_PORT=high: expected a number"}));
+
+// A copy of the real assets with one scene file replaced.
+std::string AssetsWithScene(const Scratch& s, const std::string& scene) {
+    std::filesystem::copy(GAME_ASSETS_DIR, s.Path() / "assets",
+                          std::filesystem::copy_options::recursive);
+    s.Write("assets/scene/demo.json", scene);
+    return s / "assets";
+}
+
+TEST(GameBinary, BadSceneDataStopsWithOneMessageAndCode1) {
+    Scratch s;
+    std::string assets = AssetsWithScene(
+        s, R"({"templates": {"Crate": {}}, "objects": [{"name": "Spawner", "components": [
+                 {"type": "DemoSpawner", "template": "Crate", "interval": "fast"}]}]})");
+    Result r = RunGame(s, Headless(s, {"--assets", assets, "--frames", "10"}));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, assets + "/scene/demo.json: /objects/0/components/0/interval: expected a "
+                              "number, got a string\n");
+}
+
+TEST(GameBinary, BrokenJsonNamesTheLine) {
+    Scratch s;
+    std::string assets = AssetsWithScene(s, "{\n  \"objects\": [\n    {\"name\": }\n  ]\n}\n");
+    Result r = RunGame(s, Headless(s, {"--assets", assets, "--frames", "1"}));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err.rfind(assets + "/scene/demo.json: line 3, column 14: syntax error", 0), 0u)
+        << r.err;
+}
+
+TEST(GameBinary, ABadInputScriptNamesItsLine) {
+    Scratch s;
+    std::string script = s.Write("taps.txt", "10 tap 100 100\n20 tap 100\n");
+    Result r = RunGame(s, Headless(s, {"--input", script, "--frames", "30"}));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, script + ":2: expected \"<frame> tap <x> <y>\" or \"<frame> key <name>\"\n");
+}
+
+TEST(GameBinary, FramesZeroLoadsTheRealAssetsAndExits) {
+    Scratch s;
+    Result r = RunGame(s, Headless(s, {"--frames", "0"}));
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+}
+
+std::vector<nlohmann::json> TraceLines(const std::string& text) {
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+
+TEST(GameBinary, SameSeedAndScriptWriteTheSameTrace) {
+    Scratch s;
+    std::string script = s.Write("taps.txt", "# taps across the screen\n"
+                                             "10 tap 30 500\n"
+                                             "50 tap 510 500\n"
+                                             "90 tap 270 100\n"
+                                             "95 key right\n");
+    auto run = [&](const std::string& seed, const std::string& trace) {
+        Result r = RunGame(s, {"--headless", "--seed", seed, "--data-dir", s / "data", "--input",
+                               script, "--frames", "300", "--trace", s / trace});
+        EXPECT_EQ(r.code, 0) << r.err;
+        return s.Read(trace);
+    };
+    std::string first = run("11", "a.jsonl"), second = run("11", "b.jsonl");
+    std::string other = run("12", "c.jsonl");
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first, other); // the seed drives the drops
+
+    std::vector<nlohmann::json> lines = TraceLines(first);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0],
+              nlohmann::json::parse(
+                  R"({"f":0,"ev":"start","seed":11,"width":540,"height":960,"dpi":160})"));
+    std::vector<uint64_t> tapFrames;
+    std::map<std::string, int> kinds;
+    for (const nlohmann::json& line : lines) {
+        std::string ev = line.at("ev");
+        ++kinds[ev];
+        if (ev == "tap") tapFrames.push_back(line.at("f"));
+    }
+    EXPECT_EQ(tapFrames, (std::vector<uint64_t>{10, 50, 90}));
+    EXPECT_EQ(kinds["key"], 1);
+    EXPECT_GT(kinds["place"], 3);
+    EXPECT_GT(kinds["contact"], 0);
+    EXPECT_GT(kinds["destroy"], 0);
+    EXPECT_EQ(first.back(), '\n');
+}
+
+TEST(GameBinary, WipingSavedStateSaysSoAndTheDataDirIsPrivate) {
+    Scratch s;
+    Result r = RunGame(s, {"--headless", "--seed", "1", "--frames", "1", "--wipe-saved-state"},
+                       {"XDG_DATA_HOME=" + (s / "xdg")});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "Saved state deleted (--wipe-saved-state)\n");
+    struct stat info {};
+    ASSERT_EQ(::stat((s.Path() / "xdg" / "lanes").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_TRUE(std::filesystem::exists(s.Path() / "xdg" / "lanes" / "saved_state.db"));
+}
+
+TEST(GameBinary, SigtermEndsAHeadlessRunWithACompleteTrace) {
+    Scratch s;
+    std::string trace = s / "t.jsonl";
+    std::string data = s / "data";
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl(GAME_BINARY, GAME_BINARY, "--headless", "--seed", "3", "--fixed-dt", "0.05",
+              "--data-dir", data.c_str(), "--trace", trace.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Runs without a frame limit: wait until it has written past its first buffer, then stop it.
+    // Only frames fill a buffer, and the signals are caught before the first frame.
+    auto written = [&] {
+        std::error_code error;
+        return std::filesystem::file_size(trace, error) >= 8192 && !error;
+    };
+    for (int i = 0; i < 1000 && !written(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    bool ran = written();
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(ran);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::string text = s.Read("t.jsonl");
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_NO_THROW(TraceLines(text));
+}
+
+} // namespace
+} // namespace app

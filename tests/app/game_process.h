@@ -1,0 +1,77 @@
+#pragma once
+// Runs the game binary with arguments and environment, and collects its exit code and output.
+// Every run gets its own scratch dir (under $GAME_TEST_SCRATCH or /tmp), removed afterwards, and
+// a data dir inside it: tests never touch a real profile.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <stdlib.h>
+#include <sys/wait.h>
+
+namespace app::test {
+
+class Scratch {
+public:
+    Scratch() {
+        const char* scratch = std::getenv("GAME_TEST_SCRATCH");
+        std::string pattern = std::string(scratch && *scratch ? scratch : "/tmp") + "/app-XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~Scratch() {
+        std::error_code error;
+        if (!path_.empty()) std::filesystem::remove_all(path_, error);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+    std::string Write(const std::string& relative, const std::string& text) const {
+        std::filesystem::path file = path_ / relative;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+        return file.string();
+    }
+    std::string Read(const std::string& relative) const {
+        std::ifstream in(path_ / relative, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+struct Result {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs GAME_BINARY with `args` (no shell quoting: keep them free of spaces and quotes), with
+// `env` ("NAME=value" entries) added to the environment.
+inline Result RunGame(const Scratch& scratch, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env = {}) {
+    std::string command = "env";
+    for (const std::string& e : env)
+        command += " " + e;
+    command += " " + std::string(GAME_BINARY);
+    for (const std::string& a : args)
+        command += " '" + a + "'";
+    command += " >" + (scratch / "stdout.txt") + " 2>" + (scratch / "stderr.txt");
+    int status = std::system(command.c_str());
+    Result result;
+    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = scratch.Read("stdout.txt");
+    result.err = scratch.Read("stderr.txt");
+    return result;
+}
+
+} // namespace app::test

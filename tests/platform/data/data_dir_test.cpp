@@ -1,0 +1,65 @@
+// The data dir: chosen, else the XDG data home, else ~/.local/share; made private.
+#include "platform/data/data_dir.h"
+#include "platform/data/load_error.h"
+
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include <sys/stat.h>
+
+namespace engine {
+namespace {
+
+Environment Env(std::map<std::string, std::string, std::less<>> values) {
+    return [values](std::string_view name) -> std::optional<std::string> {
+        auto it = values.find(name);
+        if (it == values.end()) return std::nullopt;
+        return it->second;
+    };
+}
+
+TEST(DataDir, ChoosesTheFlagThenXdgThenHome) {
+    auto both = Env({{"XDG_DATA_HOME", "/x/data"}, {"HOME", "/home/p"}});
+    EXPECT_EQ(ChooseDataDir("lanes", "/given/dir", both), "/given/dir");
+    EXPECT_EQ(ChooseDataDir("lanes", "", both), "/x/data/lanes");
+    EXPECT_EQ(ChooseDataDir("lanes", "", Env({{"HOME", "/home/p"}})), "/home/p/.local/share/lanes");
+    // A relative XDG_DATA_HOME is invalid and ignored.
+    EXPECT_EQ(ChooseDataDir("lanes", "", Env({{"XDG_DATA_HOME", "rel"}, {"HOME", "/home/p"}})),
+              "/home/p/.local/share/lanes");
+    EXPECT_EQ(ChooseDataDir("lanes", "rel/dir", both),
+              (std::filesystem::current_path() / "rel/dir").lexically_normal());
+    EXPECT_THROW(ChooseDataDir("lanes", "", Env({})), LoadError);
+}
+
+TEST(DataDir, IsMadeWithParentsForTheOwnerOnly) {
+    test::TempDir temp;
+    std::filesystem::path dir = temp.Path() / "share" / "lanes";
+    MakeDataDir(dir);
+    for (const auto& made : {temp.Path() / "share", dir}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(made.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
+    }
+    EXPECT_NO_THROW(MakeDataDir(dir)); // already there
+}
+
+TEST(DataDir, AFileInTheWayIsNamed) {
+    test::TempDir temp;
+    temp.Write("share", "not a dir");
+    std::filesystem::path dir = temp.Path() / "share" / "lanes";
+    try {
+        MakeDataDir(dir);
+        FAIL();
+    } catch (const LoadError& e) {
+        EXPECT_EQ(std::string(e.what()), "data dir " + dir.string() + ": " +
+                                             (temp.Path() / "share").string() +
+                                             " is not a directory");
+    }
+}
+
+} // namespace
+} // namespace engine
