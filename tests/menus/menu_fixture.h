@@ -1,6 +1,7 @@
 #pragma once
-// A headless scene with the run's scene and the menus, driven frame by frame with an exact frame
-// time, a saved state of the test's choosing, and helpers to tap objects where a player would.
+// A headless scene with the run's scene and the menus' scene data, driven frame by frame with an
+// exact frame time, a saved state of the test's choosing, and helpers to tap objects where a player
+// would.
 #include "menus/menu_controller.h"
 #include "menus/menu_scene.h"
 #include "platform/core/log.h"
@@ -10,7 +11,6 @@
 #include "platform/view/camera.h"
 #include "platform/view/label.h"
 #include "run/game_controller.h"
-#include "run/run_scene.h"
 #include "services/saved_state.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +31,7 @@ struct MenuScene {
         engine::log::SetEchoToStderr(false);
         scene.screen() = screen;
         InstallSavedState(scene, store ? std::move(store) : engine::Store::InMemory());
-        BuildRunScene(scene);
-        BuildMenuScene(scene);
+        BuildRunSceneWithMenus(scene);
     }
 
     GameController& gc() const { return *GameController::gameCInstance; }
