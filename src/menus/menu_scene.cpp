@@ -7,6 +7,7 @@
 #include "platform/view/view_components.h"
 #include "run/game_controller.h"
 #include "run/run_scene.h"
+#include "shop/shop_scene.h"
 
 #include <string>
 
@@ -41,6 +42,7 @@ void BuildRunSceneWithMenus(engine::Scene& scene, const std::filesystem::path& a
     std::string shown = file.lexically_normal().string();
     scene.BeginLoad();
     BuildRunScene(scene);
+    BuildShopScene(scene);
     engine::SceneLoader(scene, registry)
         .Load({{shown, engine::JsonDocument::ReadText(file, shown)}});
     if (engine::Object* controller = scene.Find("GameController")) {

@@ -1,7 +1,8 @@
 #pragma once
-// The whole scene while the run's scene is still built in code: the run's scene
-// (`BuildRunScene`) with the menus' scene data (assets/scene/menus.json) loaded over it, as one
-// load, so every creation step runs once both are there.
+// The whole scene while the run's and the shop's scenes are still built in code: the run's scene
+// (`BuildRunScene`), the shop's (`BuildShopScene`) and the menus' scene data
+// (assets/scene/menus.json) loaded over them, as one load, so every creation step runs once all
+// are there.
 //
 // The run controller is handed the menu objects that the run's own scene data will name once it
 // exists: its score label (ScoreAnchor/ScoreLabel, whose anchor places the run's and the menu's

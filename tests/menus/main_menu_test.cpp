@@ -223,7 +223,7 @@ TEST(MainMenu, ShopButtonOpensAndClosesTheShopScreen) {
     EXPECT_NEAR(m.mainCam->LocalPosition().x, -25, 1e-4);
     EXPECT_EQ(s.TextOf(m.gemCountLabel), "X 12");
     EXPECT_FALSE(MenuScene::Active(m.startMenu));
-    s.Tap("BallShop/Back");
+    s.Tap("BallShop/BackButton");
     s.Seconds(1);
     EXPECT_FALSE(MenuScene::Active(m.ballShopGO));
     EXPECT_NEAR(m.ballShopGO->LocalPosition().x, -25, 1e-4);
