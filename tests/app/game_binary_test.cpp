@@ -67,11 +67,24 @@ INSTANTIATE_TEST_SUITE_P(
                                {"GAME_SETTING_TIME_SERVER_PORT=high"},
                                "GAME_SETTING_TIME_SERVER_PORT=high: expected a number"}));
 
-// A copy of the real assets with one scene file replaced.
+// The demo scene: drops that fall onto a floor, at seeded random places and at taps.
+const char* kDemoScene = R"({
+  "tuning": {"demoFallSpeed": 6},
+  "templates": {"Crate": {"tag": "Crate", "scale": 0.8,
+    "components": [{"type": "BoxCollider"}, {"type": "DemoFall"}]}},
+  "objects": [
+    {"name": "Floor", "tag": "Floor", "position": [0, -0.5, 0], "scale": [12, 1, 4],
+     "components": [{"type": "BoxCollider", "reportsContacts": true}]},
+    {"name": "Spawner", "components": [{"type": "DemoSpawner", "template": "Crate"}]}]})";
+
+// An assets dir of its own: the real settings, one scene file. The real scene data may change
+// without these tests noticing; FramesZeroLoadsTheRealAssetsAndExits checks that one.
 std::string AssetsWithScene(const Scratch& s, const std::string& scene) {
-    std::filesystem::copy(GAME_ASSETS_DIR, s.Path() / "assets",
-                          std::filesystem::copy_options::recursive);
-    s.Write("assets/scene/demo.json", scene);
+    std::filesystem::create_directories(s.Path() / "assets");
+    std::filesystem::copy_file(std::filesystem::path(GAME_ASSETS_DIR) / "settings.json",
+                               s.Path() / "assets" / "settings.json");
+    s.Write("assets/manifest.json", R"({"scene": ["scene/test.json"]})");
+    s.Write("assets/scene/test.json", scene);
     return s / "assets";
 }
 
@@ -82,7 +95,7 @@ TEST(GameBinary, BadSceneDataStopsWithOneMessageAndCode1) {
                  {"type": "DemoSpawner", "template": "Crate", "interval": "fast"}]}]})");
     Result r = RunGame(s, Headless(s, {"--assets", assets, "--frames", "10"}));
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, assets + "/scene/demo.json: /objects/0/components/0/interval: expected a "
+    EXPECT_EQ(r.err, assets + "/scene/test.json: /objects/0/components/0/interval: expected a "
                               "number, got a string\n");
 }
 
@@ -91,7 +104,7 @@ TEST(GameBinary, BrokenJsonNamesTheLine) {
     std::string assets = AssetsWithScene(s, "{\n  \"objects\": [\n    {\"name\": }\n  ]\n}\n");
     Result r = RunGame(s, Headless(s, {"--assets", assets, "--frames", "1"}));
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err.rfind(assets + "/scene/demo.json: line 3, column 14: syntax error", 0), 0u)
+    EXPECT_EQ(r.err.rfind(assets + "/scene/test.json: line 3, column 14: syntax error", 0), 0u)
         << r.err;
 }
 
@@ -125,9 +138,10 @@ TEST(GameBinary, SameSeedAndScriptWriteTheSameTrace) {
                                              "50 tap 510 500\n"
                                              "90 tap 270 100\n"
                                              "95 key right\n");
+    std::string assets = AssetsWithScene(s, kDemoScene);
     auto run = [&](const std::string& seed, const std::string& trace) {
-        Result r = RunGame(s, {"--headless", "--seed", seed, "--data-dir", s / "data", "--input",
-                               script, "--frames", "300", "--trace", s / trace});
+        Result r = RunGame(s, {"--headless", "--seed", seed, "--data-dir", s / "data", "--assets",
+                               assets, "--input", script, "--frames", "300", "--trace", s / trace});
         EXPECT_EQ(r.code, 0) << r.err;
         return s.Read(trace);
     };

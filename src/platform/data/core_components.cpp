@@ -11,6 +11,7 @@ void RegisterCoreComponents(ComponentRegistry& registry) {
         [](const Fields& f) -> ComponentBuild {
             Vec3 center = f.GetVec3("center", {0, 0, 0});
             Vec3 size = f.GetVec3("size", {1, 1, 1});
+            if (size.x < 0 || size.y < 0 || size.z < 0) f.Fail("size", "a size cannot be negative");
             bool reports = f.GetBool("reportsContacts", false);
             return [=](Object& self, Object&) { Collider::AddBox(self, center, size, reports); };
         },

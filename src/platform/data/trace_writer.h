@@ -14,7 +14,8 @@
 //   button     {"handler":"...","arg":...}   a scene button called its handler (button_binding.h)
 //   save       {"key":"...","value":...}     the saved-state store wrote a key
 //   timescale  {"value":...}                 the time scale was set
-// plus whatever the game writes through `TraceSink::Event`.
+// plus "start" (seed and screen, written by the app before the load) and whatever the game
+// writes through `TraceSink::Event`.
 //
 // Contract:
 // - "f" is the scene's frame number when the event is written (0 during the load); taps and keys
