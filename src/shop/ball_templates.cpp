@@ -138,15 +138,10 @@ TemplateNode Visible(const BallLook& look) {
         auto* renderer = self.Get<engine::MeshRenderer>();
         if (renderer) renderer->SetColor(PowerLevelColor(0));
     };
-    Build spin = [look](Object& self, Object&) {
-        Rotate& rotate = self.Add<Rotate>();
-        rotate.rotationV3 = look.spin;
-        rotate.SetEnabled(false);
-    };
     const float s = look.size;
-    TemplateNode visible = Node("Visible", {0, s / 2 - kFloorBelowCentre, 0}, {s, s, s},
-                                {Mesh(look.shape, {1, 1, 1, 1}), colour, spin},
-                                Extras(look, engine::RenderPass::World));
+    TemplateNode visible =
+        Node("Visible", {0, s / 2 - kFloorBelowCentre, 0}, {s, s, s},
+             {Mesh(look.shape, {1, 1, 1, 1}), colour}, Extras(look, engine::RenderPass::World));
     visible.rotation = engine::Quat::Euler(look.tilt);
     return visible;
 }
@@ -184,9 +179,10 @@ TemplateNode Trail(Color color, float width) {
     return Node("Trail", {}, {1, 1, 1}, {trail});
 }
 
-// The parts are found by name once the whole tree exists.
-Build WirePlayer() {
-    return [](Object& self, Object& root) {
+// The parts are found by name once the whole tree exists. The spin is added to the visible
+// child here, since the root's builds run before its children's.
+Build WirePlayer(Vec3 spin) {
+    return [spin](Object& self, Object& root) {
         engine::Collider::AddSphere(self, {}, 1, true);
         Player& player = self.Add<Player>();
         player.playerGO = root.handle();
@@ -197,7 +193,12 @@ Build WirePlayer() {
             if (!effect) break;
             player.particles.push_back(effect);
         }
-        if (Object* visible = root.Find("Visible")) player.rotateScript = visible->Get<Rotate>();
+        if (Object* visible = root.Find("Visible")) {
+            Rotate& rotate = visible->Add<Rotate>();
+            rotate.rotationV3 = spin;
+            rotate.SetEnabled(false); // until a round starts
+            player.rotateScript = &rotate;
+        }
     };
 }
 
@@ -209,7 +210,7 @@ TemplateNode Ball(const BallLook& look) {
     for (size_t i = 0; i < kPowerLevels; ++i)
         children.push_back(Effect(look.emission, i));
     if (look.trail) children.push_back(Trail(*look.trail, look.size * 0.6f));
-    TemplateNode root = Node("", {}, {1, 1, 1}, {WirePlayer()}, std::move(children));
+    TemplateNode root = Node("", {}, {1, 1, 1}, {WirePlayer(look.spin)}, std::move(children));
     root.tag = "Player";
     return root;
 }

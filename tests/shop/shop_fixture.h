@@ -1,0 +1,107 @@
+#pragma once
+// A headless game scene with the shop: the run's scene, then the shop's templates and screen,
+// over a saved state the test owns, driven frame by frame.
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/store/store.h"
+#include "run/game_controller.h"
+#include "run/run_scene.h"
+#include "services/saved_keys.h"
+#include "services/saved_state.h"
+#include "shop/ball_shop.h"
+#include "shop/shop_scene.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace game::shoptest {
+
+// Collects the debug log while it lives.
+class LogCapture {
+public:
+    LogCapture() {
+        engine::log::SetEchoToStderr(false);
+        id_ = engine::log::AddListener([this](std::string_view l) { lines.emplace_back(l); });
+    }
+    ~LogCapture() {
+        engine::log::RemoveListener(id_);
+        engine::log::SetEchoToStderr(true);
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    bool Has(std::string_view part) const {
+        for (const std::string& line : lines) {
+            if (line.find(part) != std::string::npos) return true;
+        }
+        return false;
+    }
+    std::vector<std::string> lines;
+
+private:
+    int id_;
+};
+
+struct ShopScene {
+    // 1/64 s a frame: exact in binary, so tween and wait lengths land on whole frames.
+    explicit ShopScene(std::unique_ptr<engine::Store> saved = nullptr) : clock(1.0 / 64) {
+        InstallSavedState(scene, saved ? std::move(saved) : engine::Store::InMemory());
+        SavedState(scene).SetWriteListener([this](std::string_view key, const auto&) {
+            if (key == keys::ItemStatus.name) ++itemStatusWrites;
+        });
+    }
+
+    engine::Store& store() { return SavedState(scene); }
+    std::vector<int32_t> Stored() { return store().Get(keys::ItemStatus, -1, 0); }
+    GameController& gc() { return *GameController::gameCInstance; }
+    BallShop& shop() { return *BallShop::ballShopInstance; }
+    engine::Object& shopRoot() { return shop().object(); }
+
+    // Every creation step runs; the first frame's first-run steps lay out the track and equip
+    // the saved ball.
+    void Build() {
+        BuildRunScene(scene);
+        BuildShopScene(scene);
+    }
+    void Launch() {
+        Build();
+        Frame();
+    }
+    void Frame(int count = 1) {
+        for (int i = 0; i < count; ++i)
+            scene.RunFrame(clock);
+    }
+    // What the main menu does each time it shows: enable the shop for an instant, ask it
+    // whether something new waits, disable it again.
+    bool MenuShows() {
+        shopRoot().SetActive(true);
+        bool mark = shop().NewItemAvailable();
+        shopRoot().SetActive(false);
+        return mark;
+    }
+    // Every object tagged "Player" that is not waiting to be destroyed, hidden or not.
+    std::vector<engine::Object*> Balls() {
+        std::vector<engine::Object*> balls;
+        for (engine::Object* o : scene.Objects()) {
+            if (o->CompareTag("Player") && !o->IsDestroyPending()) balls.push_back(o);
+        }
+        return balls;
+    }
+    engine::Object& Item(int i) { return *shopRoot().Find("Item" + std::to_string(i)); }
+    int State(int i) { return shop().itemStatus.at(static_cast<size_t>(i)); }
+
+    engine::Scene scene;
+    engine::FixedClock clock;
+    int itemStatusWrites = 0;
+};
+
+// "ItemStatus" as the shop writes it: 100 elements, these first.
+inline std::vector<int32_t> Status(std::vector<int32_t> first) {
+    first.resize(BallShop::kStoredItems, BallShop::kLocked);
+    return first;
+}
+
+} // namespace game::shoptest
