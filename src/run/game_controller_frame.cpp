@@ -2,6 +2,7 @@
 // recycling, drops, progress), the drop sequence, and the ball handing its parts over.
 #include "run/game_controller.h"
 
+#include "menus/menu_controller.h"
 #include "platform/core/input.h"
 #include "platform/core/tweens.h"
 #include "platform/view/mesh_renderer.h"
@@ -42,6 +43,7 @@ void GameController::FirstRun() {
         ballXDestination = ball->Position().x;
         ballYDestination = ball->Position().y;
     }
+    if (MenuController* menu = MenuController::menuCInstance) menu->ToggleMainMenu(true);
     // Last: the saved ball replaces the starting one where it now stands.
     if (BallShop* shop = BallShop::ballShopInstance) shop->StartUpEquip();
 }

@@ -1,6 +1,7 @@
 // Contacts and outcomes: crash, finish, game over, power level, gems, the encouraging message.
 #include "run/game_controller.h"
 
+#include "menus/menu_controller.h"
 #include "platform/core/tweens.h"
 #include "platform/view/material.h"
 #include "platform/view/particle_effect.h"
@@ -46,6 +47,7 @@ engine::Routine GameController::DelayedGameOverScreen(float waitTime) {
         int pct = std::min(99, static_cast<int>(progress)); // a crash never shows 100
         SetLabelText(gameOverPercentageLabel, std::to_string(pct) + "% COMPLETED");
     }
+    if (MenuController* menu = MenuController::menuCInstance) menu->ToggleGameOverScreen(true);
 }
 
 void GameController::GameOver() {
@@ -68,6 +70,7 @@ void GameController::HitFinish() {
         Place(finishPlayerParticles, ball->Position());
     }
     StartRoutine(DelayedReset(3));
+    if (MenuController* menu = MenuController::menuCInstance) menu->ToggleFinishScreen(true);
     ++currentLevel;
     SaveVariables(true);
 }

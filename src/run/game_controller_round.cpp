@@ -2,6 +2,7 @@
 // crashed run where it stopped.
 #include "run/game_controller.h"
 
+#include "menus/menu_controller.h"
 #include "platform/core/log.h"
 #include "platform/core/tweens.h"
 #include "platform/view/particle_effect.h"
@@ -38,6 +39,7 @@ void GameController::StartNewGame() {
     if (engine::ParticleEffect* streaks = EffectOn(speedParticles)) streaks->Play();
     SetLevelStartTimeScale();
     gameOver = false;
+    if (MenuController* menu = MenuController::menuCInstance) menu->ToggleMainMenu(false);
     TraceState("round_start");
 }
 
@@ -75,6 +77,12 @@ void GameController::Reset(bool doResetCamera) {
     PlaceBallOnDrawnLane(0); // back at height 0, whatever drops it made
     for (int i = 0; i < kOpeningSteps; ++i)
         BuildFloorAndObstacle2();
+    MenuController* menu = MenuController::menuCInstance;
+    if (menu && doResetCamera) {
+        menu->ToggleFinishScreen(false);
+        menu->ToggleGameOverScreen(false);
+        menu->ToggleMainMenu(true);
+    }
     if (engine::Object* ball = playerBall.Get()) {
         ballXDestination = ball->Position().x;
         ballYDestination = ball->Position().y;
@@ -93,6 +101,7 @@ engine::Routine GameController::DelayedReset(float waitTime) {
 engine::Routine GameController::ReviveCountDown() {
     if (reviveCountDownRunning) co_return;
     reviveCountDownRunning = true;
+    if (MenuController* menu = MenuController::menuCInstance) menu->ToggleGameOverScreen(false);
     SetObjectActive(reviveCountDownLabel, true);
     for (int count = 3;; --count) {
         SetLabelText(reviveCountDownLabel, std::to_string(count));
