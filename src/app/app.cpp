@@ -11,6 +11,9 @@
 #include "platform/data/settings.h"
 #include "platform/data/usage_error.h"
 #include "platform/store/store.h"
+#include "run/game_controller.h"
+#include "run/run_setup.h"
+#include "services/saved_state.h"
 
 #include <iostream>
 #include <random>
@@ -92,6 +95,32 @@ void InstallTrace(TraceWriter& trace, Scene& scene, Store& store, uint64_t seed)
                           {"dpi", static_cast<double>(screen.dpi)}});
 }
 
+// What the first round plays, from the flags; the run controller of the loaded scene takes it.
+// Returns false (after printing why) when the flags do not fit the scene.
+bool ConfigureRun(Scene& scene, const Options& options, uint64_t seed, TraceWriter* trace) {
+    game::RunOptions run;
+    run.start = options.start;
+    run.autoplay = options.autoplay;
+    run.autoplayMiss = options.autoplayMiss;
+    run.level = options.level.value_or(0);
+    run.endless = options.endless;
+    run.seed = seed;
+    bool asked = run.start || run.autoplay || run.level > 0 || run.endless;
+    game::GameController* gc = game::GameController::gameCInstance;
+    bool hasRun = gc && &gc->scene() == &scene;
+    if (!asked && !hasRun) return true; // a scene without a run
+    std::string errors = game::ConfigureRun(scene, run);
+    if (!errors.empty()) {
+        std::cerr << errors;
+        return false;
+    }
+    if (trace) {
+        trace->SetExtraFields(
+            [&scene](TraceLine& line) { line.Add("dist", game::CurrentDistance(scene)); });
+    }
+    return true;
+}
+
 std::unique_ptr<Backend> ChooseBackend(const Options& options) {
     if (options.headless) return std::make_unique<HeadlessBackend>();
     return std::make_unique<WindowBackend>();
@@ -140,10 +169,12 @@ int App::Start(const Options& options) {
         trace = std::make_unique<TraceWriter>(scene, options.trace);
         InstallTrace(*trace, scene, *store, seed);
     }
+    game::InstallSavedState(scene, std::move(store));
     scene.Service<Settings>() = std::move(settings);
     ComponentRegistry registry;
     RegisterComponents(registry);
     SceneLoader(scene, registry).LoadAssets(AssetsDir(options));
+    if (!ConfigureRun(scene, options, seed, trace.get())) return 2;
     if (options.frames == uint64_t{0}) return 0;
     RunContext context{scene, options, script, trace.get()};
     return ChooseBackend(options)->Run(context);

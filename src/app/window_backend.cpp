@@ -17,6 +17,10 @@ int WindowBackend::Run(RunContext& context) {
     config.screenshotPath = options.screenshot.string();
     if (options.screenshotFrame)
         config.screenshotFrame = static_cast<long>(*options.screenshotFrame);
+    if (engine::TraceWriter* trace = context.trace) {
+        config.onTap = [trace](uint64_t frame, engine::Vec2 p) { trace->Tap(frame, p); };
+        config.onKey = [trace](uint64_t frame, engine::Key key) { trace->KeyDown(frame, key); };
+    }
     std::unique_ptr<engine::Clock> clock;
     if (options.fixedDt)
         clock = std::make_unique<engine::FixedClock>(*options.fixedDt);

@@ -42,12 +42,18 @@ private:
     DrawList list_;
 };
 
-void FeedInput(Scene& scene, const FrameInput& in) {
+void FeedInput(Scene& scene, const FrameInput& in, const WindowRunConfig& config) {
     Input& input = scene.input();
+    uint64_t frame = scene.Frame() + 1; // the frame that will read it
     input.FeedPointerPosition(in.pointerPosition);
-    if (in.pointerWentDown) input.FeedPointerDown(in.pointerDownPosition);
+    if (in.pointerWentDown) {
+        input.FeedPointerDown(in.pointerDownPosition);
+        if (config.onTap) config.onTap(frame, in.pointerDownPosition);
+    }
     for (size_t k = 0; k < static_cast<size_t>(Key::Count); ++k) {
-        if (in.keysWentDown[k]) input.FeedKeyDown(static_cast<Key>(k));
+        if (!in.keysWentDown[k]) continue;
+        input.FeedKeyDown(static_cast<Key>(k));
+        if (config.onKey) config.onKey(frame, static_cast<Key>(k));
     }
     if (in.focusGained) scene.SetFocus(true);
     if (in.focusLost) scene.SetFocus(false);
@@ -80,7 +86,7 @@ int RunWindowed(Scene& scene, Clock& clock, const WindowRunConfig& config,
         const FrameInput& in = window->PollEvents();
         if (in.quitRequested) break;
         if (in.resized) FitScreen(scene, *window);
-        FeedInput(scene, in);
+        FeedInput(scene, in, config);
         if (beforeFrame) beforeFrame(frame);
         bool last = config.frames != 0 && frame == config.frames;
         drawer.captureThisFrame =

@@ -14,6 +14,9 @@ struct WindowRunConfig {
     long frames = 0;         // stop after this many frames; 0 runs until the window is closed
     std::string screenshotPath;
     long screenshotFrame = -1; // the frame to capture; -1 captures the last one
+    // Told of every tap and key from the window, with the frame it will be read in (the trace).
+    std::function<void(uint64_t frame, engine::Vec2 position)> onTap;
+    std::function<void(uint64_t frame, engine::Key key)> onKey;
 };
 
 // Opens the window and renderer, then each frame: drains the window's events into the scene's
