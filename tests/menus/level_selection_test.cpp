@@ -16,7 +16,6 @@ std::unique_ptr<MenuScene> WithProgress(int current, int highest) {
     store->Set(keys::MaxLevelReached, highest);
     auto s = std::make_unique<MenuScene>(std::move(store));
     s->Frames(1);
-    s->menu().ToggleMainMenu(true);
     s->Seconds(0.5);
     return s;
 }

@@ -10,9 +10,9 @@
 namespace game::menutest {
 namespace {
 
+// The first frame: the run controller lays out the track and shows the menu.
 MenuController& ShownMenu(MenuScene& s) {
     s.Frames(1);
-    s.menu().ToggleMainMenu(true);
     s.Seconds(1);
     return s.menu();
 }
@@ -184,7 +184,6 @@ TEST(MainMenu, GameModeSwitchAndBack) {
     EXPECT_EQ(s.TextOf(m.bestScoreLabel), "BEST: 120");
 
     s.Tap("StartMenu/GameModeBtn");
-    m.ToggleMainMenu(true); // as the run controller's reset does
     s.Seconds(1);
     EXPECT_EQ(m.activeGameModeNumber, 1);
     EXPECT_TRUE(s.gc().endlessModeEnabled);
@@ -197,7 +196,6 @@ TEST(MainMenu, GameModeSwitchAndBack) {
     EXPECT_FALSE(MenuScene::Active(m.progressBarContainer));
 
     s.Tap("StartMenu/GameModeBtn");
-    m.ToggleMainMenu(true);
     s.Seconds(1);
     EXPECT_EQ(m.activeGameModeNumber, 0);
     EXPECT_FALSE(s.gc().endlessModeEnabled);

@@ -42,7 +42,14 @@ struct MenuScene {
         for (int i = 0; i < count; ++i)
             scene.RunFrame(clock);
     }
+    // Real seconds, as frames.
     void Seconds(double seconds) { Frames(static_cast<int>(std::lround(seconds / kFrame))); }
+    // Seconds of game time (what waits and tweens count), whatever the time scale.
+    void GameSeconds(double seconds) {
+        double target = scene.time().ScaledTime() + seconds;
+        while (scene.time().ScaledTime() + 0.5 * kFrame * scene.time().TimeScale() < target)
+            Frames(1);
+    }
 
     engine::Object& Find(std::string_view path) const {
         engine::Object* o = scene.Find(path);
@@ -64,9 +71,14 @@ struct MenuScene {
         engine::Vec3 p = engine::Camera::Ui(scene)->WorldToScreenPoint(world);
         return {p.x, p.y};
     }
-    // A tap at the object's place, taken by the next frame, which then runs.
+    // A tap at the object's place, taken by the next frame, which then runs. Only a place on
+    // the screen can be tapped.
     void TapAt(engine::Vec3 world) {
-        scene.input().FeedPointerDown(ScreenOf(world));
+        engine::Vec2 p = ScreenOf(world);
+        EXPECT_TRUE(p.x >= 0 && p.y >= 0 && p.x < scene.screen().width &&
+                    p.y < scene.screen().height)
+            << "a tap off the screen at " << p.x << ", " << p.y;
+        scene.input().FeedPointerDown(p);
         Frames(1);
     }
     void Tap(std::string_view path) { TapAt(Find(path).Position()); }

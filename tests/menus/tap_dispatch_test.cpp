@@ -93,7 +93,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, TapDispatch, ::testing::Range(0, static_cast<int
 TEST(TapDispatchInScene, StartAreaStartsARoundAndThatTapIsNoLaneSwitch) {
     MenuScene s;
     s.Frames(1);
-    s.menu().ToggleMainMenu(true);
     s.Seconds(0.5);
     ASSERT_TRUE(s.gc().gameOver);
     bool wasLeft = s.gc().playerIsLeft;
@@ -107,7 +106,6 @@ TEST(TapDispatchInScene, StartAreaStartsARoundAndThatTapIsNoLaneSwitch) {
 TEST(TapDispatchInScene, NearerButtonWinsOverTheStartArea) {
     MenuScene s;
     s.Frames(1);
-    s.menu().ToggleMainMenu(true);
     s.Seconds(0.5);
     s.Tap("StartMenu/SettingsBtn");
     EXPECT_TRUE(s.menu().showingSettings);
@@ -118,7 +116,6 @@ TEST(TapDispatchInScene, NearerButtonWinsOverTheStartArea) {
 TEST(TapDispatchInScene, ScreenPointOfPressesTheNamedButton) {
     MenuScene s;
     s.Frames(1);
-    s.menu().ToggleMainMenu(true);
     s.Seconds(0.5);
     EXPECT_FALSE(s.menu().ScreenPointOf("NewGameBtn")) << "the game-over screen is hidden";
     EXPECT_FALSE(s.menu().ScreenPointOf("NoSuchButton"));
