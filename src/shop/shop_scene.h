@@ -7,7 +7,7 @@
 // creation sets the instance before the run controller's first-run step) and waits at local
 // x = -25 until the menu slides it in. Objects the menu refers to:
 //   "BallShop"                the shop root the shop button opens and closes
-//   "BallShop/GemCountLabel"  the gem count label ("X 12")
+//   "BallShop/Header/GemCountLabel"  the gem count label ("X 12")
 // Its back button calls "BallShopBtnPressed" on the object `menuControllerPath`.
 // Each item's button "BallShop/Item<i>" calls "ShopItemPressed" with i; the popup's full-screen
 // blocker "BallShop/RequirementPopup/Blocker" calls "HideRequirementPopup".
