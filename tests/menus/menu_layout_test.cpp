@@ -1,0 +1,258 @@
+// The screens' layout on portrait phones from 9:16 to 9:21 and on a tablet: every button wholly
+// on the screen and at least 48 dp on a side, every text on the screen and at least 4.5:1 against
+// what lies under it, in every colour theme.
+#include "menu_fixture.h"
+#include "platform/view/mesh_renderer.h"
+#include "services/saved_keys.h"
+
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace game::menutest {
+namespace {
+
+using engine::Color;
+using engine::Object;
+using engine::Vec3;
+
+struct Device {
+    const char* name;
+    engine::Screen screen;
+};
+
+const Device kDevices[] = {
+    {"9:16 phone", {1080, 1920, 420}}, {"9:19.5 phone", {1080, 2340, 420}},
+    {"9:21 phone", {1080, 2520, 400}}, {"small 9:16 phone", {720, 1280, 320}},
+    {"3:4 tablet", {1536, 2048, 320}},
+};
+
+// The screens the menus own, each brought up as the game brings it up.
+struct Screen {
+    const char* name;
+    std::function<void(MenuScene&)> show;
+};
+
+std::vector<Screen> Screens() {
+    return {
+        {"main menu", [](MenuScene&) {}},
+        {"main menu, settings open",
+         [](MenuScene& s) {
+             s.menu().ToggleSettings();
+             s.Seconds(0.5);
+         }},
+        {"level selection",
+         [](MenuScene& s) {
+             s.menu().ToggleLevelSelection();
+             s.Seconds(1);
+         }},
+        {"game over with the offer",
+         [](MenuScene& s) {
+             s.Tap("StartGameCollider");
+             s.gc().HitObstacle();
+             s.GameSeconds(3.5);
+             MenuController& m = s.menu();
+             m.gameOver_secondChance->SetActive(true);
+             m.gameOver_secondChance->SetLocalScale({2, 1.8f, 1});
+         }},
+        {"finish banner",
+         [](MenuScene& s) {
+             s.Tap("StartGameCollider");
+             s.gc().HitFinish();
+             s.GameSeconds(2.5);
+         }},
+    };
+}
+
+std::unique_ptr<MenuScene> Launch(const engine::Screen& screen) {
+    auto store = engine::Store::InMemory();
+    store->Set(keys::CurrentLevel, 12);
+    store->Set(keys::MaxLevelReached, 30);
+    store->Set(keys::BestScore, 12345);
+    auto s = std::make_unique<MenuScene>(std::move(store), screen);
+    s->Frames(1);
+    s->Seconds(1);
+    return s;
+}
+
+bool IsMenuObject(const Object& o) {
+    const Object* root = &o;
+    while (root->Parent())
+        root = root->Parent();
+    static const std::string kRoots[] = {"StartMenu",      "StartGameCollider",    "FinishScreen",
+                                         "GameOverScreen", "LevelSelectionScreen", "ScoreAnchor"};
+    return std::find(std::begin(kRoots), std::end(kRoots), root->Name()) != std::end(kRoots);
+}
+
+// --- buttons ---------------------------------------------------------------------------------
+
+void CheckButtons(MenuScene& s, const Device& d) {
+    const float minimum = d.screen.DpToPixels(48);
+    for (Object* o : s.scene.Objects()) {
+        auto* box = o->Get<engine::Collider>();
+        if (!o->IsLive() || !o->CompareTag("Button") || !IsMenuObject(*o) || !box) continue;
+        Vec3 c = box->WorldCenter(), h = box->WorldHalfExtents();
+        engine::Vec2 lo = s.ScreenOf(c - Vec3{h.x, -h.y, 0}); // top-left in pixels
+        engine::Vec2 hi = s.ScreenOf(c + Vec3{h.x, -h.y, 0});
+        SCOPED_TRACE(o->Name());
+        EXPECT_GE(lo.x, 0);
+        EXPECT_GE(lo.y, 0);
+        EXPECT_LE(hi.x, d.screen.width);
+        EXPECT_LE(hi.y, d.screen.height);
+        EXPECT_GE(hi.x - lo.x, minimum) << "narrower than 48 dp";
+        EXPECT_GE(hi.y - lo.y, minimum) << "lower than 48 dp";
+    }
+}
+
+// --- text ------------------------------------------------------------------------------------
+
+double Linear(float channel) {
+    double c = std::clamp(channel, 0.0f, 1.0f);
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(Color c) {
+    return 0.2126 * Linear(c.r) + 0.7152 * Linear(c.g) + 0.0722 * Linear(c.b);
+}
+
+double Contrast(Color a, Color b) {
+    double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Color Over(Color top, Color under) {
+    auto mix = [&](float t, float u) { return top.a * t + (1 - top.a) * u; };
+    return {mix(top.r, under.r), mix(top.g, under.g), mix(top.b, under.b), 1};
+}
+
+struct UiSprite {
+    Vec3 center, half;
+    Color color;
+};
+
+std::vector<UiSprite> UiSprites(MenuScene& s) {
+    std::vector<UiSprite> out;
+    for (Object* o : s.scene.Objects()) {
+        auto* r = o->Get<engine::MeshRenderer>();
+        if (!o->IsLive() || !r || !r->IsEnabled() || r->Kind() != engine::MeshKind::Sprite ||
+            r->Pass() != engine::RenderPass::Ui)
+            continue;
+        out.push_back({o->Position(), o->LossyScale() * 0.5f, r->GetColor()});
+    }
+    return out;
+}
+
+// What a point of the UI shows under the text: the nearest opaque sprite there (or, where there
+// is none, the world: `world`), with the translucent sprites nearer than it laid over it,
+// farthest first, as the renderer draws them.
+Color Under(const std::vector<UiSprite>& sprites, Vec3 p, Color world) {
+    auto covers = [&](const UiSprite& q) {
+        return std::abs(p.x - q.center.x) <= q.half.x && std::abs(p.y - q.center.y) <= q.half.y;
+    };
+    const UiSprite* opaque = nullptr;
+    for (const UiSprite& q : sprites) {
+        if (covers(q) && q.color.a >= 1 && (!opaque || q.center.z < opaque->center.z)) opaque = &q;
+    }
+    std::vector<const UiSprite*> veils;
+    for (const UiSprite& q : sprites) {
+        if (covers(q) && q.color.a < 1 && (!opaque || q.center.z < opaque->center.z))
+            veils.push_back(&q);
+    }
+    std::sort(veils.begin(), veils.end(),
+              [](auto* a, auto* b) { return a->center.z > b->center.z; });
+    Color c = opaque ? opaque->color : world;
+    for (const UiSprite* v : veils)
+        c = Over(v->color, c);
+    return c;
+}
+
+// The width of a text's widest line in the renderer's font, in units of its size (one em).
+class TextWidth {
+public:
+    TextWidth() {
+        if (TTF_WasInit() == 0) TTF_Init();
+        font_ = TTF_OpenFont(kFont, kPoints);
+    }
+    ~TextWidth() {
+        if (font_) TTF_CloseFont(font_);
+    }
+    bool Ready() const { return font_ != nullptr; }
+    float Em(const std::string& text) const {
+        float widest = 0;
+        size_t start = 0;
+        while (start <= text.size()) {
+            size_t end = std::min(text.find('\n', start), text.size());
+            int w = 0, h = 0;
+            TTF_SizeUTF8(font_, text.substr(start, end - start).c_str(), &w, &h);
+            widest = std::max(widest, static_cast<float>(w) / kPoints);
+            start = end + 1;
+        }
+        return widest;
+    }
+
+private:
+    static constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static constexpr int kPoints = 64;
+    TTF_Font* font_ = nullptr;
+};
+
+// Checks the centre and both ends of every menu text: on the screen, and against what lies
+// under it over a white and over a black world.
+void CheckTexts(MenuScene& s, const Device& d, const char* theme, const TextWidth& width) {
+    std::vector<UiSprite> sprites = UiSprites(s);
+    for (Object* o : s.scene.Objects()) {
+        auto* label = o->Get<engine::Label>();
+        if (!o->IsLive() || !label || label->Text().empty() || !IsMenuObject(*o)) continue;
+        SCOPED_TRACE(o->Name() + " \"" + label->Text() + "\" in theme " + theme);
+        Color ink = label->GetColor();
+        ink.a = 1; // at full opacity
+        float halfWidth = 0.5f * width.Em(label->Text()) * label->Size() * o->LossyScale().x;
+        for (float dx : {-halfWidth, 0.0f, halfWidth}) {
+            Vec3 p = o->Position() + Vec3{dx, 0, 0};
+            engine::Vec2 px = s.ScreenOf(p);
+            EXPECT_TRUE(px.x >= 0 && px.x <= d.screen.width && px.y >= 0 && px.y <= d.screen.height)
+                << "off the screen at " << px.x << ", " << px.y;
+            for (Color world : {Color{1, 1, 1, 1}, Color{0, 0, 0, 1}})
+                EXPECT_GE(Contrast(ink, Under(sprites, p, world)), 4.5) << "at " << dx;
+        }
+    }
+}
+
+void ApplyTheme(MenuScene& s, int level) {
+    s.gc().currentLevel = level;
+    s.gc().GetLevelColors();
+    s.gc().SetLevelColors();
+}
+
+class MenuLayout : public ::testing::TestWithParam<Device> {};
+
+TEST_P(MenuLayout, ButtonsAndTextsFitAndStayLegible) {
+    const Device& d = GetParam();
+    TextWidth width;
+    ASSERT_TRUE(width.Ready()) << "the renderer's font is missing";
+    for (const Screen& screen : Screens()) {
+        SCOPED_TRACE(screen.name);
+        auto s = Launch(d.screen);
+        screen.show(*s);
+        CheckButtons(*s, d);
+        for (size_t theme = 0; theme < s->gc().colorPackages.size(); ++theme) {
+            ApplyTheme(*s, static_cast<int>(theme) + 1);
+            CheckTexts(*s, d, std::to_string(theme).c_str(), width);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, MenuLayout, ::testing::ValuesIn(kDevices), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+});
+
+} // namespace
+} // namespace game::menutest
