@@ -77,11 +77,13 @@ TemplateNode Bar(Vec3 place, Vec3 size) {
     return Node("Bar", place, size, {}, {back, fill});
 }
 
+// NOTE: the card is not named "Frame": the whole scene tints the "Frame" of every menu button
+// with the level's colours, and the shop keeps its own.
 TemplateNode Item(int i) {
     const float x = kCellWidth * static_cast<float>(i % 3 - 1);
     const float y = kGridTop - kCellHeight * static_cast<float>(i / 3);
     TemplateNode frame =
-        Node("Frame", {0, 0, 0.5f}, kCellSize, {Mesh(MeshKind::Sprite, kCell, RenderPass::Ui)});
+        Node("Card", {0, 0, 0.5f}, kCellSize, {Mesh(MeshKind::Sprite, kCell, RenderPass::Ui)});
     TemplateNode picture =
         Node("Unlockable", {0, 0.12f, -0.6f}, {1, 1, 1}, {}, {ShopBallPicture(i, 0.42f)});
     picture.active = false;

@@ -1,50 +1,17 @@
 // The shop the way a player reaches it: the whole scene with the menus, taps at screen points
 // through the menu's tap dispatch, from the main menu into the shop and back.
-#include "menus/menu_controller.h"
-#include "menus/menu_scene.h"
-#include "platform/view/label.h"
-#include "shop_fixture.h"
+#include "game_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace game::shoptest {
 namespace {
 
-struct Game {
-    Game() {
-        engine::log::SetEchoToStderr(false);
-        InstallSavedState(scene, engine::Store::InMemory());
-        SavedState(scene).Set(keys::RoundsPlayed, 200); // items 2 and 5 wait to unlock
-        BuildRunSceneWithMenus(scene);
-        Frames(1);
-    }
-    ~Game() { engine::log::SetEchoToStderr(true); }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i)
-            scene.RunFrame(clock);
-    }
-    // A tap where a player would press the button, then half a second of frames. False when
-    // no tap there would reach it.
-    bool Tap(std::string_view button) {
-        std::optional<engine::Vec2> at = MenuController::menuCInstance->ScreenPointOf(button);
-        if (!at) return false;
-        scene.input().FeedPointerDown(*at);
-        Frames(32);
-        return true;
-    }
-    BallShop& shop() { return *BallShop::ballShopInstance; }
-    std::string TextOf(engine::Handle h) { return h->Get<engine::Label>()->Text(); }
-
-    engine::Scene scene;
-    engine::FixedClock clock{1.0 / 64};
-};
-
 TEST(ShopFlow, IntoTheShopSeeARequirementEquipAndBack) {
-    Game g;
+    Game g([](engine::Store& saved) { saved.Set(keys::RoundsPlayed, 200); }); // 2 and 5 unlock
     engine::Object& shop = g.shop().object();
     EXPECT_FALSE(shop.ActiveSelf());
-    ASSERT_TRUE(g.Tap("SettingsBtn")); // the shop button is in the settings column
-    ASSERT_TRUE(g.Tap("ShopBtn"));
+    ASSERT_TRUE(g.OpenShop());
     ASSERT_TRUE(shop.ActiveSelf());
     EXPECT_EQ(shop.LocalPosition().x, 0);
     EXPECT_EQ(g.shop().itemStatus[2], BallShop::kNew);

@@ -1,0 +1,110 @@
+// The shop screen drawn by the real renderer on SDL's offscreen driver, saved as a PNG in the
+// scratch folder, and read back where the layout promises its parts: the equip highlight around
+// the equipped item, a bar filled to its progress, the popup over the items.
+#include "game_fixture.h"
+#include "platform/render/image.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+#include "platform/view/camera.h"
+#include "platform/view/drawable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace game::shoptest {
+namespace {
+
+using S = BallShop;
+
+std::string ScratchPath(const std::string& name) {
+    const char* dir = std::getenv("GAME_TEST_SCRATCH");
+    return std::string(dir && *dir ? dir : "/tmp") + "/" + name;
+}
+
+struct Picture {
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::Renderer> renderer;
+    std::string skipReason;
+
+    Picture() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        std::string error;
+        window = engine::Window::Create({}, error);
+        if (window) renderer = engine::Renderer::Create(*window, {}, error);
+        if (!renderer) skipReason = "no OpenGL context can be made here: " + error;
+    }
+    engine::Screen Screen() const {
+        engine::Vec2 size = window->DrawableSize();
+        return {static_cast<int>(size.x), static_cast<int>(size.y), 160};
+    }
+    // Draws the scene as it stands and reads the frame back, writing it to `file`.
+    engine::Image Take(engine::Scene& scene, const std::string& file) {
+        engine::DrawList list;
+        engine::CollectDrawList(scene, list);
+        renderer->Draw(list);
+        engine::Image image;
+        renderer->ReadPixels(image);
+        std::string error;
+        EXPECT_TRUE(image.WritePng(ScratchPath(file), error)) << error;
+        return image;
+    }
+};
+
+// The colour on screen at a world point seen through the UI camera.
+engine::Color At(engine::Scene& scene, const engine::Image& image, engine::Vec3 world) {
+    engine::Vec3 p = engine::Camera::Ui(scene)->WorldToScreenPoint(world);
+    return image.At(static_cast<int>(p.x), static_cast<int>(p.y));
+}
+
+void ExpectColor(engine::Color got, engine::Color want, const char* what) {
+    EXPECT_NEAR(got.r, want.r, 0.03f) << what;
+    EXPECT_NEAR(got.g, want.g, 0.03f) << what;
+    EXPECT_NEAR(got.b, want.b, 0.03f) << what;
+}
+
+constexpr engine::Color kHighlight{1, 0.78f, 0.25f, 1};
+constexpr engine::Color kBackground{0.13f, 0.15f, 0.2f, 1};
+constexpr engine::Color kBarFill{0.4f, 0.9f, 0.5f, 1};
+constexpr engine::Color kBarBack{0.12f, 0.13f, 0.17f, 1};
+
+TEST(ShopScreenshot, TheShopScreenShowsItsItemsHighlightAndPopup) {
+    Picture picture;
+    if (!picture.skipReason.empty()) GTEST_SKIP() << picture.skipReason;
+    Game g(
+        [](engine::Store& saved) {
+            saved.Set(keys::BestScore, 1200);    // items 1 and 4
+            saved.Set(keys::RoundsPlayed, 60);   // item 2; item 5 at 60/200
+            saved.Set(keys::MaxLevelReached, 2); // item 3 at 2/3
+            saved.Set(keys::ItemStatus,
+                      Status({S::kUnlocked, S::kUnlocked, S::kLocked, S::kLocked, S::kEquipped}));
+        },
+        picture.Screen());
+    ASSERT_TRUE(g.OpenShop());
+    g.Frames(8);
+    engine::Image shop = picture.Take(g.scene, "shop_screen.png");
+
+    BallShop& s = g.shop();
+    const engine::Vec3 item4 = s.percentageContainers[4]->Position();
+    // The highlight shows as a border around the equipped item, behind its frame.
+    ExpectColor(At(g.scene, shop, item4 + engine::Vec3{0, 0.95f, 0}), kHighlight, "highlight");
+    ExpectColor(
+        At(g.scene, shop, s.percentageContainers[0]->Position() + engine::Vec3{0, 0.95f, 0}),
+        kBackground, "no highlight at item 0");
+    // Item 3's bar is filled to two thirds.
+    engine::Object& bar3 = *s.percentageArray[3]->Parent();
+    const engine::Vec3 left = bar3.Position();
+    const float length = bar3.LossyScale().x;
+    ExpectColor(At(g.scene, shop, left + engine::Vec3{length * 0.5f, 0, 0}), kBarFill, "filled");
+    ExpectColor(At(g.scene, shop, left + engine::Vec3{length * 0.85f, 0, 0}), kBarBack, "empty");
+
+    ASSERT_TRUE(g.Tap("Item3"));
+    engine::Image popup = picture.Take(g.scene, "shop_screen_popup.png");
+    ExpectColor(At(g.scene, popup, s.requirementPopup->Position() + engine::Vec3{1.3f, 0.7f, 0}),
+                {0.95f, 0.95f, 0.97f, 1}, "popup panel");
+    EXPECT_EQ(g.TextOf(s.requirementPopupLabel2), "2/3");
+}
+
+} // namespace
+} // namespace game::shoptest
