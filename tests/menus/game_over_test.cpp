@@ -73,7 +73,7 @@ TEST(GameOverScreen, NewGameReturnsToTheMainMenu) {
     s->gc().AddScore(30);
     s->gc().HitObstacle();
     s->GameSeconds(3.1);
-    s->Tap("GameOverScreen/NewGameBtn");
+    s->Tap("GameOverScreen/Front/NewGameBtn");
     EXPECT_TRUE(s->gc().gameOver);
     EXPECT_EQ(s->gc().score, 0);
     EXPECT_FALSE(MenuScene::Active(m.gameOver_screen));
