@@ -1,0 +1,222 @@
+// The run's frame during a real round, and the autoplay soak.
+//
+//   bench_run_frame [benchmark flags]   ns per frame of an endless round played by the bot, heap
+//                                       allocations per frame, per frame that creates nothing,
+//                                       and an empty scene's frame as the baseline
+//   bench_run_frame --soak ROUNDS [--shard I --shards N] [--miss P]
+//                                       plays ROUNDS autoplay rounds headless at 1/60 s per
+//                                       frame over levels 1 to 30 and endless (this shard's share
+//                                       of them), and fails if live objects or memory grow
+#include "platform/core/scene.h"
+#include "run/autoplay.h"
+#include "run/game_controller.h"
+#include "run/round_starter.h"
+#include "run/run_scene.h"
+#include "run/run_setup.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <new>
+#include <string>
+
+namespace {
+
+std::atomic<uint64_t> gAllocations{0};
+
+} // namespace
+
+// Every allocation is counted. NOTE: GCC sees the replaced pair and warns about malloc/free
+// behind new/delete, which is exactly the replacement the standard allows.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
+namespace {
+
+// Counts the objects made and removed, to tell frames that create something from those that
+// do not.
+class PlaceCounter final : public engine::SceneObserver {
+public:
+    void Instantiated(engine::Object&, std::string_view) override { ++changes; }
+    void Destroyed(engine::Object&) override { ++changes; }
+    uint64_t changes = 0;
+};
+
+struct Round {
+    explicit Round(uint64_t seed, bool endless, int level, double miss, bool start)
+        : scene(seed), clock(1.0 / 60) {
+        scene.SetObserver(&places);
+        game::BuildRunScene(scene);
+        game::RunOptions options;
+        options.autoplay = true;
+        options.autoplayMiss = miss;
+        options.start = start;
+        options.endless = endless;
+        options.level = endless ? 0 : level;
+        options.seed = seed;
+        std::string error = game::ConfigureRun(scene, options);
+        if (!error.empty()) {
+            std::fprintf(stderr, "%s", error.c_str());
+            std::exit(2);
+        }
+    }
+    void Frame() { scene.RunFrame(clock); }
+
+    engine::Scene scene;
+    engine::FixedClock clock;
+    PlaceCounter places;
+};
+
+void BM_RunFrame(benchmark::State& state) {
+    Round round(7, true, 0, 0, false);
+    round.Frame();
+    round.scene.Find("GameController")->Get<game::GameController>()->StartNewGame();
+    for (int i = 0; i < 600; ++i)
+        round.Frame(); // past the opening, at speed
+    // A quiet frame makes and removes nothing, and follows a frame that did neither (objects
+    // made in a frame get their first-run step in the next).
+    uint64_t frames = 0, quietFrames = 0, quietAllocations = 0;
+    uint64_t allocations = gAllocations.load();
+    bool lastChanged = true;
+    for (auto _ : state) {
+        uint64_t changesBefore = round.places.changes, before = gAllocations.load();
+        round.Frame();
+        ++frames;
+        bool changed = round.places.changes != changesBefore;
+        if (!changed && !lastChanged) {
+            ++quietFrames;
+            quietAllocations += gAllocations.load() - before;
+        }
+        lastChanged = changed;
+    }
+    auto* gc = round.scene.Find("GameController")->Get<game::GameController>();
+    if (gc->gameOver) state.SkipWithError("the bot crashed: the frames measured were not a round");
+    state.counters["allocs/frame"] =
+        static_cast<double>(gAllocations.load() - allocations) / static_cast<double>(frames);
+    state.counters["allocs/quiet frame"] =
+        quietFrames ? static_cast<double>(quietAllocations) / static_cast<double>(quietFrames) : 0;
+    state.counters["quiet frames"] = static_cast<double>(quietFrames) / static_cast<double>(frames);
+    state.counters["live objects"] = static_cast<double>(round.scene.LiveObjectCount());
+}
+BENCHMARK(BM_RunFrame)->Iterations(20000);
+
+// The baseline: the engine's frame over a scene with nothing in it.
+void BM_EmptySceneFrame(benchmark::State& state) {
+    engine::Scene scene;
+    engine::FixedClock clock(1.0 / 60);
+    for (auto _ : state)
+        scene.RunFrame(clock);
+}
+BENCHMARK(BM_EmptySceneFrame)->Iterations(20000);
+
+long ResidentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * 4;
+}
+
+struct SoakOptions {
+    long rounds = 10000;
+    int shard = 0, shards = 1;
+    double miss = 0.02;
+};
+
+// One scene per configuration (levels 1 to 30, endless), each playing its share of the rounds
+// in a row, as one unattended process would.
+int Soak(const SoakOptions& o) {
+    constexpr int kConfigs = 31;
+    long perConfig = (o.rounds + kConfigs - 1) / kConfigs;
+    long played = 0, crashes = 0, finishes = 0;
+    size_t maxLive = 0;
+    long residentAfterFirst = 0;
+    for (int config = o.shard; config < kConfigs; config += o.shards) {
+        bool endless = config == kConfigs - 1;
+        Round round(1000 + static_cast<uint64_t>(config), endless, config + 1, o.miss, true);
+        auto* starter = round.scene.Find("RoundStarter")->Get<game::RoundStarter>();
+        auto* gc = round.scene.Find("GameController")->Get<game::GameController>();
+        size_t liveAtStart = 0;
+        int finishedLevels = 0, lastLevel = gc->currentLevel;
+        while (starter->RoundsStarted() <= perConfig) {
+            round.Frame();
+            if (gc->currentLevel != lastLevel) ++finishedLevels, lastLevel = gc->currentLevel;
+            size_t live = round.scene.LiveObjectCount();
+            maxLive = std::max(maxLive, live);
+            if (starter->RoundsStarted() == 2 && liveAtStart == 0) liveAtStart = live;
+            if (live > 1000) {
+                std::fprintf(stderr, "soak: config %d: %zu live objects\n", config, live);
+                return 1;
+            }
+        }
+        played += starter->RoundsStarted() - 1;
+        crashes += starter->GivenUp();
+        finishes += finishedLevels;
+        if (!residentAfterFirst) residentAfterFirst = ResidentKiB();
+        std::printf("config %-7s rounds %ld  given up %d  finished %d  live %zu..%zu\n",
+                    endless ? "endless" : ("level " + std::to_string(config + 1)).c_str(),
+                    static_cast<long>(starter->RoundsStarted() - 1), starter->GivenUp(),
+                    finishedLevels, liveAtStart, round.scene.LiveObjectCount());
+    }
+    long resident = ResidentKiB();
+    std::printf("shard %d/%d: %ld rounds, %ld given up, %ld levels finished, max live objects %zu, "
+                "resident %ld KiB after the first configuration, %ld KiB at the end\n",
+                o.shard, o.shards, played, crashes, finishes, maxLive, residentAfterFirst,
+                resident);
+    if (resident > residentAfterFirst + 32 * 1024) {
+        std::fprintf(stderr, "soak: memory grew by %ld KiB\n", resident - residentAfterFirst);
+        return 1;
+    }
+    return 0;
+}
+
+bool ParseSoak(int argc, char** argv, SoakOptions& o) {
+    bool soak = false;
+    for (int i = 1; i + 1 < argc; ++i) {
+        std::string flag = argv[i];
+        if (flag == "--soak")
+            soak = true, o.rounds = std::atol(argv[++i]);
+        else if (flag == "--shard")
+            o.shard = std::atoi(argv[++i]);
+        else if (flag == "--shards")
+            o.shards = std::atoi(argv[++i]);
+        else if (flag == "--miss")
+            o.miss = std::atof(argv[++i]);
+    }
+    return soak;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    SoakOptions soak;
+    if (ParseSoak(argc, argv, soak)) {
+        if (soak.rounds <= 0 || soak.shards <= 0 || soak.shard < 0 || soak.shard >= soak.shards ||
+            !(soak.miss > 0 && soak.miss <= 1)) {
+            std::fprintf(stderr, "bench_run_frame --soak ROUNDS [--shard I --shards N] [--miss P]: "
+                                 "bad value (P must be above 0: an endless round ends only "
+                                 "in a crash)\n");
+            return 2;
+        }
+        return Soak(soak);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
