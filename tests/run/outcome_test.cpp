@@ -140,11 +140,12 @@ TEST(Outcome, AGemCountsOnceHoweverManyContactsItRaises) {
     StartRound(s);
     GameController& g = s.gc();
     engine::Object& gem = TouchingBall(s, "Gem", 2);
-    g.gemList.push_back(gem.handle());
+    engine::Handle gemHandle = gem.handle(); // the gem itself is gone after the frame
+    g.gemList.push_back(gemHandle);
     engine::Vec3 at = gem.Position();
     s.Frame();
     EXPECT_EQ(g.gemCount, 1);
-    EXPECT_TRUE(std::find(g.gemList.begin(), g.gemList.end(), gem.handle()) == g.gemList.end());
+    EXPECT_TRUE(std::find(g.gemList.begin(), g.gemList.end(), gemHandle) == g.gemList.end());
     EXPECT_EQ(s.trace
                   .Of("place", "kind=gemCollectParticles pos=(" +
                                    runtest::RecordingTrace::Number(at.x) + ",0,0)")
