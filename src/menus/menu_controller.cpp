@@ -94,7 +94,12 @@ bool OnScreen(const engine::Screen& screen, engine::Vec3 point) {
            point.y < screen.height;
 }
 
+// By path when the name has a "/", else the first live button of that name in scene order.
 engine::Object* LiveButton(const engine::Scene& scene, std::string_view name) {
+    if (name.find('/') != std::string_view::npos) {
+        engine::Object* object = scene.Find(name);
+        return object && object->IsLive() && object->CompareTag("Button") ? object : nullptr;
+    }
     for (engine::Object* object : scene.Objects()) {
         if (object->Name() == name && object->IsLive() && object->CompareTag("Button"))
             return object;
@@ -111,10 +116,9 @@ std::optional<engine::Vec2> MenuController::ScreenPointOf(std::string_view butto
     if (!camera || !collider || !collider->IsEnabled()) return std::nullopt;
     // The centre first; then points inside the collider, for a button partly covered.
     engine::Vec3 center = collider->WorldCenter();
-    engine::Vec3 half = collider->shape() == engine::Collider::Shape::Box
-                            ? collider->WorldHalfExtents()
-                            : engine::Vec3{collider->WorldHalfExtents().x * 0.7f,
-                                           collider->WorldHalfExtents().x * 0.7f, 0};
+    engine::Vec3 half = collider->WorldHalfExtents();
+    if (collider->shape() == engine::Collider::Shape::Sphere)
+        half = {half.x * 0.7f, half.x * 0.7f, 0};
     constexpr std::array<float, 3> kSteps{0, -0.6f, 0.6f};
     for (float sy : kSteps) {
         for (float sx : kSteps) {

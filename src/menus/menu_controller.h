@@ -151,8 +151,10 @@ public:
     void LevelChangeBtnPressed(bool levelUp);
 
     // --- for the autoplay bot -----------------------------------------------------------
-    // Where a player would tap to press the live "Button" object of that name: the centre of
-    // its collider projected through the UI camera, in screen pixels (origin top-left). Empty
+    // Where a player would tap to press the live "Button" object of that name (or scene path,
+    // "GameOverScreen/Front/NewGameBtn"; a plain name finds the first live one): the centre of
+    // its collider (or another point inside it where the centre is covered) projected through
+    // the UI camera, in screen pixels (origin top-left). Empty
     // when there is no such live button, when that point is off the screen, or when a tap there
     // would reach another object first (so a tap at the returned point always presses it while
     // taps are taken).
@@ -169,7 +171,7 @@ private:
     void OfferSecondChance();
     void SlideInNewGame(float delay);
     void HighlightButton(int index);
-    int OpenLevelsOnPage(int page, int maxLevel) const;
+    static int OpenLevelsOnPage(int page, int maxLevel);
     const engine::Camera* TapCamera() const;
 
     engine::RoutineId delayedDisable_;

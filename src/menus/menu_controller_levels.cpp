@@ -62,7 +62,7 @@ void MenuController::ToggleLevelSelection() {
 
 // How many buttons of `page` are open: the levels of that page up to the highest reached,
 // never fewer than none nor more than the page holds, whatever the saved values.
-int MenuController::OpenLevelsOnPage(int page, int maxLevel) const {
+int MenuController::OpenLevelsOnPage(int page, int maxLevel) {
     long long open =
         static_cast<long long>(maxLevel) - static_cast<long long>(page) * kLevelsPerPage;
     return static_cast<int>(std::clamp<long long>(open, 0, kLevelsPerPage));

@@ -63,6 +63,10 @@ struct PageCase {
     PageView expected;
 };
 
+void PrintTo(const PageCase& c, std::ostream* os) {
+    *os << "highest " << c.highest << ", current " << c.current << ", " << c.pagesUp << " up";
+}
+
 class LevelPages : public ::testing::TestWithParam<PageCase> {};
 
 TEST_P(LevelPages, ShowOpenLevelsUpToTheHighestReached) {

@@ -119,6 +119,8 @@ TEST(TapDispatchInScene, ScreenPointOfPressesTheNamedButton) {
     s.Seconds(0.5);
     EXPECT_FALSE(s.menu().ScreenPointOf("NewGameBtn")) << "the game-over screen is hidden";
     EXPECT_FALSE(s.menu().ScreenPointOf("NoSuchButton"));
+    EXPECT_TRUE(s.menu().ScreenPointOf("StartMenu/SettingsBtn")) << "by path";
+    EXPECT_FALSE(s.menu().ScreenPointOf("StartMenu/PrivacyBtn")) << "hidden";
     auto point = s.menu().ScreenPointOf("StartGameCollider");
     ASSERT_TRUE(point);
     s.scene.input().FeedPointerDown(*point);
