@@ -77,17 +77,18 @@ void GameController::Reset(bool doResetCamera) {
     PlaceBallOnDrawnLane(0); // back at height 0, whatever drops it made
     for (int i = 0; i < kOpeningSteps; ++i)
         BuildFloorAndObstacle2();
+    engine::Object* ball = playerBall.Get();
+    if (ball) {
+        ballXDestination = ball->Position().x;
+        ballYDestination = ball->Position().y;
+    }
     MenuController* menu = MenuController::menuCInstance;
     if (menu && doResetCamera) {
         menu->ToggleFinishScreen(false);
         menu->ToggleGameOverScreen(false);
         menu->ToggleMainMenu(true);
     }
-    if (engine::Object* ball = playerBall.Get()) {
-        ballXDestination = ball->Position().x;
-        ballYDestination = ball->Position().y;
-        ball->SetActive(true);
-    }
+    if (ball) ball->SetActive(true);
     SetLevelIndicators();
     TraceState("reset");
 }
