@@ -60,6 +60,7 @@ void Object::SetParent(Object* parent, bool keepWorldTransform) {
     Vec3 worldScale = LossyScale();
     bool wasActive = ActiveInHierarchy();
     scene_.NoteActivityChange();
+    MarkTeleported(); // the ancestors summed into the teleport stamp change
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
@@ -108,14 +109,14 @@ void Object::SetWorldPositionRaw(Vec3 p) {
 }
 
 void Object::MarkTeleported() {
-    teleportFrame_ = scene_.Frame();
+    ++teleports_;
 }
 
-uint64_t Object::LastTeleportFrame() const {
-    uint64_t latest = 0;
+uint64_t Object::TeleportStamp() const {
+    uint64_t stamp = 0;
     for (const Object* o = this; o; o = o->parent_)
-        latest = std::max(latest, o->teleportFrame_);
-    return latest;
+        stamp += o->teleports_;
+    return stamp;
 }
 
 void Object::SetLocalPosition(Vec3 p) {

@@ -79,8 +79,10 @@ public:
     // Sets the world position as a motion (swept), as tweens and `Move` do.
     void MoveTo(Vec3 p);
     void MoveToLocal(Vec3 p);
-    // The scene frame in which this object (or an ancestor) was last teleported.
-    uint64_t LastTeleportFrame() const;
+    // Changes whenever this object or an ancestor is teleported (or re-parented): the physics
+    // compares it with what it saw at its last step. A count, not a frame number, so two
+    // teleports in one frame on either side of the contacts phase are both seen.
+    uint64_t TeleportStamp() const;
 
     // Behaviours, in the order they were added. `Add` runs nothing by itself: the scene runs
     // creation and enable steps when the object is activated (or right away if it already is).
@@ -129,7 +131,7 @@ private:
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
-    uint64_t teleportFrame_ = 0;
+    uint64_t teleports_ = 0;
     uint64_t sequence_ = 0; // creation order: scene order
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
 };

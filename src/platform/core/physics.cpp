@@ -102,10 +102,10 @@ void Physics::Unregister(Collider* collider) {
     }
 }
 
-// NOTE: the frame number is not needed: a teleport shows as the object's teleport frame changing
+// NOTE: the frame number is not needed: a teleport shows as the object's teleport stamp changing
 // between two steps. That also sweeps a move made after a teleport earlier in the same frame (a
-// first-run step places an object, its frame step moves it). Two teleports in one frame, one
-// before this phase and one after, read as one; the later is then swept like a move.
+// first-run step places an object, its frame step moves it); a teleport after this phase is
+// seen at the next step, however many came before it in the same frame.
 void Physics::Step(uint64_t /*frame*/) {
     Gather();
     for (size_t index : reporters_)
@@ -129,7 +129,7 @@ void Physics::Gather() {
         }
         if (e.reports) reporters_.push_back(i);
         Vec3 now = CenterOf(*e.object, e.offset);
-        uint64_t teleport = e.object->LastTeleportFrame();
+        uint64_t teleport = e.object->TeleportStamp();
         e.from = e.hasPrevious && teleport == e.teleportSeen ? e.to : now;
         e.to = now;
         e.half = HalfExtentsOf(e.shape, e.localHalf, *e.object);

@@ -91,7 +91,7 @@ private:
     };
     // A registered collider as the step sees it, kept contiguous so a step walks one array:
     // the collider's fixed shape data, where it stood at the last step it took part in (with the
-    // object's teleport frame seen then: a different value now means a teleport since), and,
+    // object's teleport stamp seen then: a different value now means a teleport since), and,
     // while `live`, its world centre at the last step and now and its world half extents.
     struct Entry {
         Collider* collider = nullptr;

@@ -104,7 +104,8 @@ void Scene::Activate(Object& object) {
         Behaviour* b = object.behaviours_[i].get();
         if (!b->created_) {
             b->created_ = true;
-            awaitingFirstRun_.emplace_back(object.handle(), b);
+            // Scene order, then the behaviour's place on its object.
+            awaitingFirstRun_.push_back({object.handle(), b, (object.sequence_ << 16) | i});
             b->Created();
         }
         if (b->enabled_ && !b->enabledCalled_ && object.IsLive()) {
@@ -137,8 +138,9 @@ void Scene::RemoveDestroyed() {
     if (pendingDestroy_.empty()) return;
     // Destroying may mark more (a destructor destroying a partner): drain until empty.
     while (!pendingDestroy_.empty()) {
-        std::vector<Object*> batch;
-        batch.swap(pendingDestroy_);
+        destroyBatch_.clear();
+        destroyBatch_.swap(pendingDestroy_); // both keep their buffers: no allocation
+        std::vector<Object*>& batch = destroyBatch_;
         for (Object* o : batch) {
             if (observer_) observer_->Destroyed(*o);
             routines_.StopAll(o->Id());
@@ -238,16 +240,18 @@ void Scene::RunFirstRunSteps() {
     if (awaitingFirstRun_.empty()) return;
     // In scene order, as the frame steps go; behaviours created by a first-run step wait for
     // the next frame. A disabled behaviour or an inactive object keeps its place in the queue.
-    std::vector<std::pair<Handle, Behaviour*>> queue;
-    queue.swap(awaitingFirstRun_);
-    std::stable_sort(queue.begin(), queue.end(), [this](const auto& a, const auto& b) {
-        return OrderIndex(a.first) < OrderIndex(b.first);
-    });
-    for (auto& [handle, b] : queue) {
-        Object* o = handle.Get();
+    // NOTE: the two queues swap buffers, so a steady frame (say, one disabled behaviour
+    // waiting) allocates nothing.
+    firstRunBatch_.clear();
+    firstRunBatch_.swap(awaitingFirstRun_);
+    std::sort(firstRunBatch_.begin(), firstRunBatch_.end(),
+              [](const FirstRunEntry& a, const FirstRunEntry& b) { return a.order < b.order; });
+    for (const FirstRunEntry& entry : firstRunBatch_) {
+        Object* o = entry.handle.Get();
         if (!o || o->destroyPending_) continue;
+        Behaviour* b = entry.behaviour;
         if (!b->enabled_ || !o->IsLive()) {
-            awaitingFirstRun_.emplace_back(handle, b);
+            awaitingFirstRun_.push_back(entry);
             continue;
         }
         b->started_ = true;

@@ -153,10 +153,6 @@ private:
 
     Object& NewObject(std::string name, Object* parent);
     void NoteActivityChange() { ++activityEpoch_; }
-    uint64_t OrderIndex(const Handle& h) const {
-        Object* o = h.Get();
-        return o ? o->sequence_ : UINT64_MAX;
-    }
     void BuildNode(const TemplateNode& node, Object* parent,
                    std::vector<std::pair<Object*, const TemplateNode*>>& built);
     // Runs creation and enable steps of `object` and its live descendants that have not run.
@@ -182,7 +178,14 @@ private:
     std::vector<Object*> pendingDestroy_;
     std::vector<DelayedCall> delayedCalls_;
     // Behaviours created but not yet through their first-run step.
-    std::vector<std::pair<Handle, Behaviour*>> awaitingFirstRun_;
+    struct FirstRunEntry {
+        Handle handle;
+        Behaviour* behaviour;
+        uint64_t order;
+    };
+    std::vector<FirstRunEntry> awaitingFirstRun_;
+    std::vector<FirstRunEntry> firstRunBatch_;
+    std::vector<Object*> destroyBatch_;
     // Bumped by every activation change and destroy: a walk re-checks liveness only then.
     uint64_t activityEpoch_ = 0;
     std::map<std::string, Template, std::less<>> templates_;

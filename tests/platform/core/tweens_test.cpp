@@ -394,6 +394,7 @@ TEST(TweensInSceneTest, AdvancesFromTheFrameAfterItsStartAsMotionNotTeleport) {
     Scene scene;
     FixedClock clock(0.25);
     Object& object = scene.Create("mover");
+    uint64_t placed = object.TeleportStamp();
     scene.RunFrame(clock); // frame 1: no time passes in the first frame
     object.Add<Starter>();
     scene.RunFrame(clock); // frame 2: 0.25 s pass; started in its frame step, not yet stepped
@@ -403,7 +404,7 @@ TEST(TweensInSceneTest, AdvancesFromTheFrameAfterItsStartAsMotionNotTeleport) {
     EXPECT_FLOAT_EQ(object.Position().x, 2.5f);
     scene.RunFrame(clock);
     EXPECT_FLOAT_EQ(object.Position().x, 5.0f);
-    EXPECT_EQ(object.LastTeleportFrame(), 0u);
+    EXPECT_EQ(object.TeleportStamp(), placed) << "a tween moves; it does not teleport";
     scene.RunFrame(clock);
     scene.RunFrame(clock);
     EXPECT_EQ(object.Position().x, 10);
