@@ -5,27 +5,13 @@
 #include "platform/core/scene.h"
 #include "platform/core/tweens.h"
 
+#include "allocation_counter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
-
-namespace {
-std::atomic<long> allocations{0};
-} // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -85,13 +71,13 @@ void BM_CoreFrame(benchmark::State& state) {
     BuildScene(scene);
     for (int i = 0; i < 600; ++i)
         scene.RunFrame(clock); // reach steady state
-    long before = allocations.load();
+    long before = bench::AllocationCount();
     long frames = 0;
     for (auto _ : state) {
         scene.RunFrame(clock);
         ++frames;
     }
-    long allocs = allocations.load() - before;
+    long allocs = bench::AllocationCount() - before;
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
     state.counters["tweens"] = static_cast<double>(scene.tweens().Count());
     state.counters["routines"] = static_cast<double>(scene.routines().Count());

@@ -14,6 +14,8 @@
 #include "platform/view/line_strip.h"
 #include "run/game_controller.h"
 
+#include "allocation_counter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -21,23 +23,6 @@
 #include <memory>
 #include <new>
 #include <vector>
-
-namespace {
-std::atomic<long> allocations{0};
-} // namespace
-
-// NOTE: kept out of line so the compiler never pairs an inlined free with a new expression.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -105,10 +90,10 @@ void BM_BallFrame(benchmark::State& state) {
     BallScene s(withTrail, state.range(1) != 0);
     for (int i = 0; i < kTrailLifetimeFrames + 60; ++i)
         s.Frame();
-    long before = allocations.load();
+    long before = bench::AllocationCount();
     for (auto _ : state)
         s.Frame();
-    ReportPerFrame(state, allocations.load() - before, state.iterations());
+    ReportPerFrame(state, bench::AllocationCount() - before, state.iterations());
     if (withTrail) {
         state.counters["trail_points"] =
             static_cast<double>(s.ball.Get<game::TrailScript>()->Points().size());
@@ -122,12 +107,12 @@ void BM_TrailFirstLifetime(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto s = std::make_unique<BallScene>(state.range(0) != 0);
-        long before = allocations.load();
+        long before = bench::AllocationCount();
         state.ResumeTiming();
         for (int i = 0; i < kTrailLifetimeFrames; ++i)
             s->Frame();
         state.PauseTiming();
-        allocated += allocations.load() - before;
+        allocated += bench::AllocationCount() - before;
         s.reset();
         state.ResumeTiming();
     }
@@ -178,10 +163,10 @@ void BM_Labels(benchmark::State& state) {
     s.alive.reserve(64);
     for (int i = 0; i < 200; ++i)
         s.Frame();
-    long before = allocations.load();
+    long before = bench::AllocationCount();
     for (auto _ : state)
         s.Frame();
-    ReportPerFrame(state, allocations.load() - before, state.iterations());
+    ReportPerFrame(state, bench::AllocationCount() - before, state.iterations());
     state.counters["labels_alive"] = static_cast<double>(s.alive.size());
 }
 BENCHMARK(BM_Labels)->Arg(0)->Arg(20)->ArgName("labels");

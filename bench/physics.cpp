@@ -4,31 +4,14 @@
 #include "platform/core/physics.h"
 #include "platform/core/scene.h"
 
+#include "allocation_counter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <vector>
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-} // namespace
-
-// NOTE: all out of line, or the compiler sees `malloc` results meet `delete` and warns.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -67,8 +50,8 @@ struct Track {
 };
 
 void CountAllocations(benchmark::State& state, long before) {
-    state.counters["allocs/step"] =
-        benchmark::Counter(double(allocations.load() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs/step"] = benchmark::Counter(double(bench::AllocationCount() - before),
+                                                       benchmark::Counter::kAvgIterations);
 }
 
 // The ball stays inside one more obstacle: the pair is kept as touching every step.
@@ -77,7 +60,7 @@ void BM_StepWhileTouching(benchmark::State& state) {
     Collider::AddBox(t.scene.Create("overlapping"), {}, {1, 1, 1});
     for (int i = 0; i < 3; ++i)
         t.Step();
-    long before = allocations.load();
+    long before = bench::AllocationCount();
     for (auto _ : state)
         t.Step();
     CountAllocations(state, before);
@@ -100,7 +83,7 @@ void BM_ReadObjectsOnly(benchmark::State& state) {
         float sum = 0;
         for (Object* o : t.obstacles) {
             if (!o->IsLive()) continue;
-            sum += o->Position().z + o->LossyScale().x + float(o->LastTeleportFrame());
+            sum += o->Position().z + o->LossyScale().x + float(o->TeleportStamp());
         }
         benchmark::DoNotOptimize(sum);
     }
@@ -109,7 +92,7 @@ BENCHMARK(BM_ReadObjectsOnly)->ArgName("parented")->Arg(0)->Arg(1);
 
 void BM_StepStatic(benchmark::State& state) {
     Track t(false, int(state.range(0)));
-    long before = allocations.load();
+    long before = bench::AllocationCount();
     for (auto _ : state)
         t.Step();
     CountAllocations(state, before);
@@ -118,7 +101,7 @@ BENCHMARK(BM_StepStatic)->ArgName("colliders")->Arg(20)->Arg(kObstacles);
 
 void BM_MoveAndStep(benchmark::State& state) {
     Track t(false);
-    long before = allocations.load();
+    long before = bench::AllocationCount();
     for (auto _ : state) {
         t.MoveAll();
         t.Step();
@@ -130,7 +113,7 @@ BENCHMARK(BM_MoveAndStep);
 // Obstacles are children of one moving track object: every world centre goes through the parent.
 void BM_StepParentedTrack(benchmark::State& state) {
     Track t(true);
-    long before = allocations.load();
+    long before = bench::AllocationCount();
     for (auto _ : state) {
         t.track->Move({0, 0, -0.01f});
         t.Step();

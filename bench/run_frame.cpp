@@ -14,6 +14,8 @@
 #include "run/run_scene.h"
 #include "run/run_setup.h"
 
+#include "allocation_counter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -23,29 +25,6 @@
 #include <fstream>
 #include <new>
 #include <string>
-
-namespace {
-
-std::atomic<uint64_t> gAllocations{0};
-
-} // namespace
-
-// Every allocation is counted. NOTE: GCC sees the replaced pair and warns about malloc/free
-// behind new/delete, which is exactly the replacement the standard allows.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -92,23 +71,23 @@ void BM_RunFrame(benchmark::State& state) {
     // A quiet frame makes and removes nothing, and follows a frame that did neither (objects
     // made in a frame get their first-run step in the next).
     uint64_t frames = 0, quietFrames = 0, quietAllocations = 0;
-    uint64_t allocations = gAllocations.load();
+    uint64_t allocations = bench::AllocationCount();
     bool lastChanged = true;
     for (auto _ : state) {
-        uint64_t changesBefore = round.places.changes, before = gAllocations.load();
+        uint64_t changesBefore = round.places.changes, before = bench::AllocationCount();
         round.Frame();
         ++frames;
         bool changed = round.places.changes != changesBefore;
         if (!changed && !lastChanged) {
             ++quietFrames;
-            quietAllocations += gAllocations.load() - before;
+            quietAllocations += bench::AllocationCount() - before;
         }
         lastChanged = changed;
     }
     auto* gc = round.scene.Find("GameController")->Get<game::GameController>();
     if (gc->gameOver) state.SkipWithError("the bot crashed: the frames measured were not a round");
     state.counters["allocs/frame"] =
-        static_cast<double>(gAllocations.load() - allocations) / static_cast<double>(frames);
+        static_cast<double>(bench::AllocationCount() - allocations) / static_cast<double>(frames);
     state.counters["allocs/quiet frame"] =
         quietFrames ? static_cast<double>(quietAllocations) / static_cast<double>(quietFrames) : 0;
     state.counters["quiet frames"] = static_cast<double>(quietFrames) / static_cast<double>(frames);

@@ -2,7 +2,7 @@
 #include "platform/data/data_dir.h"
 #include "platform/data/load_error.h"
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "platform/data/trace_writer.h"
 
 #include "scene_fixture.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "file_bytes.h"
 #include "log_capture.h"
 #include "sql_file.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "faulty_vfs.h"
 #include "log_capture.h"
 #include "sql_file.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

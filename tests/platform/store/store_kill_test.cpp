@@ -1,6 +1,6 @@
 // A process killed at any moment loses no acknowledged write and leaves no damage behind.
 #include "kill_harness.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "log_capture.h"
 #include "sql_file.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // $GAME_TEST_SCRATCH when set, else under /tmp: never in a real profile.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -14,7 +15,7 @@ class TempDir {
 public:
     TempDir() {
         const char* scratch = std::getenv("GAME_TEST_SCRATCH");
-        std::string pattern = std::string(scratch && *scratch ? scratch : "/tmp") + "/store-XXXXXX";
+        std::string pattern = std::string(scratch && *scratch ? scratch : "/tmp") + "/test-XXXXXX";
         if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
     }
     ~TempDir() {
@@ -25,6 +26,14 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& Path() const { return path_; }
+
+    // Writes `text` to `relative` (parents made) and returns its path.
+    std::filesystem::path Write(const std::string& relative, const std::string& text) const {
+        std::filesystem::path file = path_ / relative;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+        return file;
+    }
 
 private:
     std::filesystem::path path_;
