@@ -1,11 +1,10 @@
 #include "app/components.h"
 
-#include "app/demo_fall.h"
-#include "app/demo_spawner.h"
 #include "effects/register_effects.h"
 #include "menus/register_menus.h"
 #include "platform/data/core_components.h"
 #include "platform/view/view_components.h"
+#include "run/register_run.h"
 #include "shop/register_shop.h"
 
 namespace app {
@@ -14,10 +13,9 @@ void RegisterComponents(engine::ComponentRegistry& registry) {
     engine::RegisterCoreComponents(registry);
     engine::RegisterViewComponents(registry);
     game::RegisterEffects(registry);
+    game::RegisterRun(registry);
     game::RegisterMenus(registry);
     game::RegisterShop(registry);
-    DemoSpawner::Register(registry);
-    DemoFall::Register(registry);
 }
 
 } // namespace app

@@ -91,7 +91,9 @@ ComponentBuild ParsePlusOne(const Fields& f) {
 
 void RegisterEffects(engine::ComponentRegistry& registry) {
     registry.Add("TrailScript", ParseTrail);
-    registry.Add("Rotate", ParseRotate);
+    // NOTE: a part, so that it exists when the behaviours of its tree are built: the ball's
+    // `Player` on the root takes the `Rotate` of its visible child as its spin.
+    registry.Add("Rotate", ParseRotate, engine::BuildPass::Parts);
     registry.Add("Move", ParseMove);
     registry.Add("CrashParticles", ParseCrashParticles);
     registry.Add("WaitAndDestroy", ParseWaitAndDestroy);

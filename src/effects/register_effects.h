@@ -1,6 +1,7 @@
 #pragma once
-// Registers the world effects as scene-data component types (all built in the behaviours pass;
-// the values shown are the defaults, "required" marks a field without one):
+// Registers the world effects as scene-data component types (built in the behaviours pass, but
+// `Rotate` with the parts, so a behaviour's build finds it on another object of its tree; the
+// values shown are the defaults, "required" marks a field without one):
 //   TrailScript    { "lifetime": 5, "minimumVertexDistance": 0.1, "velocity": [0, 0, 0],
 //                    "startWidth": 0.5, "endWidth": 0, "startColor": [1, 1, 1, 1],
 //                    "endColor": [1, 1, 1, 0] }   needs a LineStrip on the same object

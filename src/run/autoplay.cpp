@@ -1,8 +1,8 @@
 #include "run/autoplay.h"
 
-#include "platform/core/input.h"
 #include "platform/core/physics.h"
 #include "platform/core/scene.h"
+#include "run/bot_tap.h"
 #include "run/game_controller.h"
 
 #include <cmath>
@@ -61,13 +61,9 @@ void Autoplay::AfterFrame() {
     float other = lane + (gc->playerIsLeft ? 5.0f : -5.0f);
     if (ObstacleInLane(*gc, other, z - ballRadius_, z + speed * kSwitchSeconds + ballRadius_))
         return; // the other lane is still taken beside the ball
-    // A tap at the middle of the screen, seen by the next frame. The bot feeds input itself, so
-    // it writes the tap line an input source writes.
+    // A tap at the middle of the screen, seen by the next frame.
     const engine::Screen& screen = scene().screen();
-    engine::Vec2 at{static_cast<float>(screen.width) / 2, static_cast<float>(screen.height) / 2};
-    scene().input().FeedPointerDown(at);
-    if (engine::TraceSink* trace = scene().trace())
-        trace->Event("tap", {{"x", double{at.x}}, {"y", double{at.y}}});
+    BotTap(scene(), {static_cast<float>(screen.width) / 2, static_cast<float>(screen.height) / 2});
     ++tapsMade_;
 }
 

@@ -1,5 +1,7 @@
 #include "run/round_starter.h"
 
+#include "menus/custom_button.h"
+#include "menus/menu_controller.h"
 #include "platform/core/scene.h"
 #include "run/game_controller.h"
 
@@ -14,6 +16,15 @@ RoundStarter::Phase RoundStarter::Observe() const {
     return ball->ActiveSelf() ? Phase::Menu : Phase::Crashed;
 }
 
+void RoundStarter::Press(engine::Handle button, std::string_view handler) {
+    engine::Object* object = button.Get();
+    if (CustomButton* pressed = object ? object->Get<CustomButton>() : nullptr) {
+        pressed->Action();
+    } else {
+        GameController::gameCInstance->Call(handler);
+    }
+}
+
 void RoundStarter::FrameStep() {
     Phase now = Observe();
     if (now != phase_) {
@@ -22,12 +33,13 @@ void RoundStarter::FrameStep() {
         return;
     }
     waited_ += time().DeltaTime();
-    GameController* gc = GameController::gameCInstance;
+    MenuController* menu = MenuController::menuCInstance;
+    if (menu && &menu->scene() != &scene()) menu = nullptr;
     if (phase_ == Phase::Menu && waited_ >= startDelay) {
-        gc->Call("StartNewGame");
+        Press(menu ? menu->startGameCollider : engine::Handle(), "StartNewGame");
         ++roundsStarted_;
     } else if (phase_ == Phase::Crashed && waited_ >= giveUpDelay) {
-        gc->Call("GameOver");
+        Press(menu ? menu->gameOver_newGame : engine::Handle(), "GameOver");
         ++givenUp_;
     }
 }

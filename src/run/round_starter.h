@@ -1,11 +1,17 @@
 #pragma once
-// Starts rounds by itself, for headless and unattended play: in the menu it starts the next
-// round, and after a crash it gives up, each through the run controller's public handler by name
-// ("StartNewGame", "GameOver"), as the menu's buttons will.
+// Starts rounds by itself, for headless and unattended play (`--start`): in the menu it starts
+// the next round, and after a crash it gives up. With the menus in the scene it presses the
+// buttons a player would tap, calling their bound actions: the start area
+// (`MenuController::startGameCollider`) and the game-over screen's new-game control
+// (`gameOver_newGame`). Without them it calls the run controller's public handlers by name,
+// "StartNewGame" and "GameOver", the ones those buttons are bound to.
 //
 // A finished level resets by itself (three seconds after the finish), after which the menu
 // state starts the next round. A revive count-down in progress is left alone.
 #include "platform/core/behaviour.h"
+#include "platform/core/handle.h"
+
+#include <string_view>
 
 namespace game {
 
@@ -22,6 +28,9 @@ public:
 private:
     enum class Phase { Playing, Menu, Crashed };
     Phase Observe() const;
+    // Presses the button's bound actions, or calls `handler` on the run controller when there
+    // is no such button.
+    void Press(engine::Handle button, std::string_view handler);
 
     Phase phase_ = Phase::Playing;
     float waited_ = 0;

@@ -1,9 +1,9 @@
 // The main menu: show and hide, the show/hide/show race, the fade loop, the settings column, the
 // vibration switch across launches, and the game-mode switch and back.
-#include "support/temp_dir.h"
 #include "menu_fixture.h"
 #include "platform/core/tweens.h"
 #include "services/saved_keys.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
