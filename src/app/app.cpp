@@ -95,9 +95,22 @@ void InstallTrace(TraceWriter& trace, Scene& scene, Store& store, uint64_t seed)
                           {"dpi", static_cast<double>(screen.dpi)}});
 }
 
+bool HasRun(Scene& scene) {
+    game::GameController* gc = game::GameController::gameCInstance;
+    return gc && &gc->scene() == &scene;
+}
+
+// Every line written once the run controller exists carries its distance, from the first
+// saved-state writes of the load on.
+void AddRunDistance(TraceWriter& trace, Scene& scene) {
+    trace.SetExtraFields([&scene](TraceLine& line) {
+        if (HasRun(scene)) line.Add("dist", game::CurrentDistance(scene));
+    });
+}
+
 // What the first round plays, from the flags; the run controller of the loaded scene takes it.
 // Returns false (after printing why) when the flags do not fit the scene.
-bool ConfigureRun(Scene& scene, const Options& options, uint64_t seed, TraceWriter* trace) {
+bool ConfigureRun(Scene& scene, const Options& options, uint64_t seed) {
     game::RunOptions run;
     run.start = options.start;
     run.autoplay = options.autoplay;
@@ -106,17 +119,11 @@ bool ConfigureRun(Scene& scene, const Options& options, uint64_t seed, TraceWrit
     run.endless = options.endless;
     run.seed = seed;
     bool asked = run.start || run.autoplay || run.level > 0 || run.endless;
-    game::GameController* gc = game::GameController::gameCInstance;
-    bool hasRun = gc && &gc->scene() == &scene;
-    if (!asked && !hasRun) return true; // a scene without a run
+    if (!asked && !HasRun(scene)) return true; // a scene without a run
     std::string errors = game::ConfigureRun(scene, run);
     if (!errors.empty()) {
         std::cerr << errors;
         return false;
-    }
-    if (trace) {
-        trace->SetExtraFields(
-            [&scene](TraceLine& line) { line.Add("dist", game::CurrentDistance(scene)); });
     }
     return true;
 }
@@ -168,13 +175,14 @@ int App::Start(const Options& options) {
     if (!options.trace.empty()) {
         trace = std::make_unique<TraceWriter>(scene, options.trace);
         InstallTrace(*trace, scene, *store, seed);
+        AddRunDistance(*trace, scene);
     }
     game::InstallSavedState(scene, std::move(store));
     scene.Service<Settings>() = std::move(settings);
     ComponentRegistry registry;
     RegisterComponents(registry);
     SceneLoader(scene, registry).LoadAssets(AssetsDir(options));
-    if (!ConfigureRun(scene, options, seed, trace.get())) return 2;
+    if (!ConfigureRun(scene, options, seed)) return 2;
     if (options.frames == uint64_t{0}) return 0;
     RunContext context{scene, options, script, trace.get()};
     return ChooseBackend(options)->Run(context);

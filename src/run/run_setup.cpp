@@ -2,6 +2,7 @@
 
 #include "run/autoplay.h"
 #include "run/game_controller.h"
+#include "run/menu_autoplay.h"
 #include "run/round_starter.h"
 #include "run/run_validation.h"
 
@@ -40,7 +41,11 @@ std::string ConfigureRun(engine::Scene& scene, const RunOptions& options) {
     gc.SetLevelIndicators();
     if (options.autoplay)
         scene.Create("Autoplay").Add<Autoplay>(options.autoplayMiss, options.seed);
-    if (options.start) scene.Create("RoundStarter").Add<RoundStarter>();
+    if (options.start) {
+        scene.Create("RoundStarter").Add<RoundStarter>();
+    } else if (options.autoplay) {
+        scene.Create("MenuAutoplay").Add<MenuAutoplay>(); // the bot taps its way through
+    }
     return {};
 }
 

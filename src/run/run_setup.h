@@ -10,7 +10,7 @@ namespace game {
 
 struct RunOptions {
     bool start = false;      // rounds start by themselves; after a crash the run is given up
-    bool autoplay = false;   // the bot plays
+    bool autoplay = false;   // the bot plays; without `start` it also taps through the menus
     double autoplayMiss = 0; // the bot's chance of letting an obstacle through, 0..1
     int level = 0;           // the level the first round plays; 0 keeps the saved one
     bool endless = false;    // the first round plays endless mode

@@ -1,0 +1,46 @@
+#include "run/menu_autoplay.h"
+
+#include "menus/menu_controller.h"
+#include "platform/core/scene.h"
+#include "run/bot_tap.h"
+#include "run/game_controller.h"
+
+#include <cmath>
+#include <utility>
+
+namespace game {
+
+namespace {
+constexpr const char* kStartArea = "StartGameCollider";
+constexpr const char* kNewGame = "NewGameBtn";
+constexpr float kRestPixels = 0.5f; // moved less than this since the last frame: at rest
+
+bool AtRest(engine::Vec2 now, engine::Vec2 before) {
+    engine::Vec2 d = now - before;
+    return std::abs(d.x) < kRestPixels && std::abs(d.y) < kRestPixels;
+}
+} // namespace
+
+void MenuAutoplay::AfterFrame() {
+    GameController* gc = GameController::gameCInstance;
+    MenuController* menu = MenuController::menuCInstance;
+    bool ours = gc && menu && &gc->scene() == &scene() && &menu->scene() == &scene();
+    if (!ours || !gc->gameOver || gc->reviveCountDownRunning) {
+        waited_ = 0;
+        lastPoint_.reset();
+        return;
+    }
+    waited_ += time().DeltaTime();
+    if (waited_ < tapDelay) return;
+    engine::Object* ball = gc->playerBall.Get();
+    bool inMenu = ball && ball->ActiveSelf(); // a crashed ball stays hidden until the reset
+    std::optional<engine::Vec2> at = menu->ScreenPointOf(inMenu ? kStartArea : kNewGame);
+    std::optional<engine::Vec2> before = std::exchange(lastPoint_, at);
+    if (!at || !before || !AtRest(*at, *before)) return; // not on the screen yet, or sliding in
+    BotTap(scene(), *at);
+    ++(inMenu ? startsTapped_ : newGamesTapped_);
+    waited_ = 0;
+    lastPoint_.reset();
+}
+
+} // namespace game
