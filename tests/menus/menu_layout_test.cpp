@@ -171,6 +171,15 @@ Color Under(const std::vector<UiSprite>& sprites, Vec3 p, Color world) {
     return c;
 }
 
+// True when an opaque sprite nearer to the camera than `p` covers it: a text is hidden there
+// (the shop button's mark behind the closed settings column), so nothing need be legible.
+bool Hidden(const std::vector<UiSprite>& sprites, Vec3 p) {
+    return std::any_of(sprites.begin(), sprites.end(), [&](const UiSprite& q) {
+        return q.color.a >= 1 && q.center.z < p.z && std::abs(p.x - q.center.x) <= q.half.x &&
+               std::abs(p.y - q.center.y) <= q.half.y;
+    });
+}
+
 // The width of a text's widest line in the renderer's font, in units of its size (one em).
 class TextWidth {
 public:
@@ -201,8 +210,8 @@ private:
     TTF_Font* font_ = nullptr;
 };
 
-// Checks the centre and both ends of every menu text: on the screen, and against what lies
-// under it over a white and over a black world.
+// Checks the centre and both ends of every menu text: on the screen, and, where no sprite hides
+// it, against what lies under it over a white and over a black world.
 void CheckTexts(MenuScene& s, const Device& d, const char* theme, const TextWidth& width) {
     std::vector<UiSprite> sprites = UiSprites(s);
     for (Object* o : s.scene.Objects()) {
@@ -217,6 +226,7 @@ void CheckTexts(MenuScene& s, const Device& d, const char* theme, const TextWidt
             engine::Vec2 px = s.ScreenOf(p);
             EXPECT_TRUE(px.x >= 0 && px.x <= d.screen.width && px.y >= 0 && px.y <= d.screen.height)
                 << "off the screen at " << px.x << ", " << px.y;
+            if (Hidden(sprites, p)) continue;
             for (Color world : {Color{1, 1, 1, 1}, Color{0, 0, 0, 1}})
                 EXPECT_GE(Contrast(ink, Under(sprites, p, world)), 4.5) << "at " << dx;
         }

@@ -1,15 +1,22 @@
-// The run's scene data: assets/scene/run.json loads through the scene loader, plays exactly the
-// track and the rounds the run's scene in code plays, and bad values are refused at load.
+// The run's scene data: assets/scene/run.json loads through the scene loader with the shop's and
+// the menus' files it refers to, plays exactly the track and the rounds the whole scene in code
+// plays, and bad values are refused at load.
 #include "run_fixture.h"
 
 #include "effects/register_effects.h"
+#include "effects/rotate.h"
+#include "effects/trail_script.h"
+#include "menus/menu_scene.h"
+#include "menus/register_menus.h"
 #include "platform/data/core_components.h"
 #include "platform/data/json_document.h"
 #include "platform/data/load_error.h"
 #include "platform/data/scene_loader.h"
 #include "platform/view/view_components.h"
+#include "run/player.h"
 #include "run/register_run.h"
 #include "run/run_validation.h"
+#include "shop/register_shop.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +27,10 @@ namespace {
 
 using runtest::RunScene;
 
-const std::string kRunFile = std::string(GAME_ASSETS_DIR) + "/scene/run.json";
+std::string Shipped(const std::string& name) {
+    std::string file = std::string(GAME_ASSETS_DIR) + "/scene/" + name;
+    return engine::JsonDocument::ReadText(file, file);
+}
 
 engine::ComponentRegistry Registry() {
     engine::ComponentRegistry registry;
@@ -28,14 +38,24 @@ engine::ComponentRegistry Registry() {
     engine::RegisterViewComponents(registry);
     RegisterEffects(registry);
     RegisterRun(registry);
+    RegisterMenus(registry);
+    RegisterShop(registry);
     return registry;
 }
 
-void LoadRunData(RunScene& s, const std::string& text) {
+void Record(RunScene& s) {
     s.scene.SetTrace(&s.trace);
     s.scene.SetObserver(&s.trace);
+}
+
+// `runText` as run.json, with the shipped shop and menus, in the manifest's order.
+void LoadRunData(RunScene& s, const std::string& runText) {
+    Record(s);
     engine::ComponentRegistry registry = Registry();
-    engine::SceneLoader(s.scene, registry).Load({{"run.json", text}});
+    engine::SceneLoader(s.scene, registry)
+        .Load({{"run.json", runText},
+               {"shop.json", Shipped("shop.json")},
+               {"menus.json", Shipped("menus.json")}});
 }
 
 // The lines about the run (state, score, tiles, taps, the track's objects), without object ids,
@@ -47,35 +67,68 @@ std::vector<std::string> RunLines(const RunScene& s) {
     for (const std::string& line : s.trace.lines) {
         bool run = line.starts_with("state ") || line.starts_with("score ") ||
                    line.starts_with("tile ") || line.starts_with("tap ") ||
-                   std::regex_search(line, kinds);
+                   line.starts_with("button ") || std::regex_search(line, kinds);
         if (run) out.push_back(std::regex_replace(line, id, ""));
     }
     return out;
 }
 
+// Rounds started by the start area's button, crashes given up by the new-game control's, the
+// bot's taps: the same lines from the data as from the scene in code.
 TEST(SceneData, TheRunsDataPlaysAsTheSceneInCode) {
-    std::string text = engine::JsonDocument::ReadText(kRunFile, kRunFile);
     RunOptions options;
     options.start = options.autoplay = true;
     options.autoplayMiss = 0.1;
     options.seed = 3;
     RunScene fromData(3);
-    LoadRunData(fromData, text);
+    LoadRunData(fromData, Shipped("run.json"));
     ASSERT_EQ(ConfigureRun(fromData.scene, options), "");
     fromData.Frame(64 * 60);
     RunScene inCode(3);
-    inCode.Build();
+    Record(inCode);
+    BuildRunSceneWithMenus(inCode.scene);
     ASSERT_EQ(ConfigureRun(inCode.scene, options), "");
     inCode.Frame(64 * 60);
     std::vector<std::string> a = RunLines(fromData), b = RunLines(inCode);
     EXPECT_GT(a.size(), 100u);
     EXPECT_FALSE(fromData.trace.Of("state", "what=crash").empty());
+    EXPECT_FALSE(fromData.trace.Of("button", "handler=StartNewGame").empty());
+    EXPECT_FALSE(fromData.trace.Of("button", "handler=GameOver").empty());
     EXPECT_EQ(a, b);
     EXPECT_EQ(ValidateRunScene(fromData.scene), "");
 }
 
+// The run controller holds the menus' objects the scene in code hands it, and the scene's
+// starting ball is wired to its spin and carries its trail.
+TEST(SceneData, TheRunsDataWiresTheMenusAndTheBall) {
+    RunScene inCode;
+    BuildRunSceneWithMenus(inCode.scene);
+    std::vector<engine::Handle> inCodeSprites = inCode.gc().menuBtnSprites;
+    RunScene fromData;
+    LoadRunData(fromData, Shipped("run.json"));
+    auto paths = [](const std::vector<engine::Handle>& handles) {
+        std::vector<std::string> out;
+        for (engine::Handle h : handles)
+            out.push_back(h ? h->Parent()->Name() + "/" + h->Name() : "<none>");
+        return out;
+    };
+    GameController& gc = fromData.gc();
+    EXPECT_EQ(gc.scoreLabel.Get(), fromData.scene.Find("ScoreAnchor/ScoreLabel"));
+    EXPECT_EQ(gc.gameOverPercentageLabel.Get(), fromData.scene.Find("GameOverScreen/ResultLabel"));
+    EXPECT_EQ(gc.levelSelectionButtonBG.Get(),
+              fromData.scene.Find("LevelSelectionScreen/Backdrop"));
+    EXPECT_EQ(paths(gc.menuBtnSprites), paths(inCodeSprites));
+    EXPECT_FALSE(gc.menuBtnSprites.empty());
+    EXPECT_EQ(fromData.scene.Find("ScoreLabel"), nullptr);
+    EXPECT_EQ(fromData.scene.Find("GameOverPercentageLabel"), nullptr);
+
+    engine::Object& ball = *fromData.scene.Find("Ball");
+    EXPECT_EQ(ball.Get<Player>()->rotateScript, ball.Find("Visible")->Get<Rotate>());
+    EXPECT_NE(ball.Find("Trail")->Get<TrailScript>(), nullptr);
+}
+
 TEST(SceneData, UnusableValuesAreRefusedAtLoadNamingThePlace) {
-    const std::string text = engine::JsonDocument::ReadText(kRunFile, kRunFile);
+    const std::string text = Shipped("run.json");
     struct Case {
         const char* name;
         std::string from, to; // a text replacement that spoils the data
