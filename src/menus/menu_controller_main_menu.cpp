@@ -9,6 +9,7 @@
 #include "run/game_controller.h"
 #include "services/saved_keys.h"
 #include "services/saved_state.h"
+#include "shop/ball_shop.h"
 
 namespace game {
 
@@ -36,8 +37,11 @@ void MenuController::ShowMainMenu() {
     StopRoutine(delayedDisable_);
     delayedDisable_ = {};
     SetActive(startGameCollider, true);
-    // Enabling the shop makes it re-evaluate its items; it closes again at once.
+    // Enabling the shop makes it re-evaluate its items; the shop button's mark then tells
+    // whether a ball is new, and the shop closes again at once.
     SetActive(ballShopGO, true);
+    if (BallShop* shop = BallShop::ballShopInstance)
+        SetActive(shopExclamation, shop->NewItemAvailable());
     SetActive(ballShopGO, false);
     SetActive(startMenu, true);
     TweenScoreLabel({2, 2, 2}, kScoreMenuY, 0.25f, Ease::OutExpo);

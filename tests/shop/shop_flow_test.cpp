@@ -1,5 +1,6 @@
 // The shop the way a player reaches it: the whole scene with the menus, taps at screen points
-// through the menu's tap dispatch, from the main menu into the shop and back.
+// through the menu's tap dispatch, from the main menu into the shop and back, and the shop
+// button's new-item mark.
 #include "game_fixture.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,28 @@ TEST(ShopFlow, IntoTheShopSeeARequirementEquipAndBack) {
     EXPECT_FALSE(shop.ActiveSelf());
     EXPECT_EQ(shop.LocalPosition().x, -25);
     EXPECT_TRUE(MenuController::menuCInstance->ScreenPointOf("SettingsBtn")); // the menu is back
+}
+
+// The shop button's new-item mark, as the main menu sets it each time it shows: on while a ball
+// is newly unlocked, still on after another ball is equipped, gone once that ball is.
+TEST(ShopFlow, TheShopButtonMarksANewBallUntilItIsEquipped) {
+    auto mark = [] { return MenuController::menuCInstance->shopExclamation->ActiveSelf(); };
+    {
+        Game fresh;
+        EXPECT_FALSE(mark()) << "nothing new on a fresh install";
+    }
+    Game g([](engine::Store& saved) { saved.Set(keys::MaxLevelReached, 3); }); // 3 unlocks
+    EXPECT_EQ(g.shop().itemStatus[3], BallShop::kNew);
+    EXPECT_TRUE(mark());
+    ASSERT_TRUE(g.OpenShop());
+    ASSERT_TRUE(g.Tap("Item0"));
+    ASSERT_TRUE(g.Tap("BackButton"));
+    EXPECT_TRUE(mark()) << "another ball equipped: item 3 is still new";
+    ASSERT_TRUE(g.OpenShop());
+    ASSERT_TRUE(g.Tap("Item3"));
+    ASSERT_TRUE(g.Tap("BackButton"));
+    EXPECT_FALSE(mark());
+    EXPECT_EQ(g.shop().itemStatus[3], BallShop::kEquipped);
 }
 
 } // namespace
