@@ -1,5 +1,5 @@
 // The game binary from outside: exit codes and messages of bad command lines and bad data, the
-// headless run, and replays that write the same trace byte for byte.
+// headless run, and replays of an input script that write the same trace byte for byte.
 #include "game_process.h"
 
 #include <nlohmann/json.hpp>
@@ -67,16 +67,6 @@ INSTANTIATE_TEST_SUITE_P(
                                {"GAME_SETTING_TIME_SERVER_PORT=high"},
                                "GAME_SETTING_TIME_SERVER_PORT=high: expected a number"}));
 
-// The demo scene: drops that fall onto a floor, at seeded random places and at taps.
-const char* kDemoScene = R"({
-  "tuning": {"demoFallSpeed": 6},
-  "templates": {"Crate": {"tag": "Crate", "scale": 0.8,
-    "components": [{"type": "BoxCollider"}, {"type": "DemoFall"}]}},
-  "objects": [
-    {"name": "Floor", "tag": "Floor", "position": [0, -0.5, 0], "scale": [12, 1, 4],
-     "components": [{"type": "BoxCollider", "reportsContacts": true}]},
-    {"name": "Spawner", "components": [{"type": "DemoSpawner", "template": "Crate"}]}]})";
-
 // An assets dir of its own: the real settings, one scene file. The real scene data may change
 // without these tests noticing; FramesZeroLoadsTheRealAssetsAndExits checks that one.
 std::string AssetsWithScene(const Scratch& s, const std::string& scene) {
@@ -90,12 +80,11 @@ std::string AssetsWithScene(const Scratch& s, const std::string& scene) {
 
 TEST(GameBinary, BadSceneDataStopsWithOneMessageAndCode1) {
     Scratch s;
-    std::string assets = AssetsWithScene(
-        s, R"({"templates": {"Crate": {}}, "objects": [{"name": "Spawner", "components": [
-                 {"type": "DemoSpawner", "template": "Crate", "interval": "fast"}]}]})");
+    std::string assets = AssetsWithScene(s, R"({"objects": [{"name": "Spark", "components": [
+                 {"type": "WaitAndDestroy", "waitTime": "soon"}]}]})");
     Result r = RunGame(s, Headless(s, {"--assets", assets, "--frames", "10"}));
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, assets + "/scene/test.json: /objects/0/components/0/interval: expected a "
+    EXPECT_EQ(r.err, assets + "/scene/test.json: /objects/0/components/0/waitTime: expected a "
                               "number, got a string\n");
 }
 
@@ -131,24 +120,25 @@ std::vector<nlohmann::json> TraceLines(const std::string& text) {
     return lines;
 }
 
+// The shipped game played by a script: a tap on the start area, two lane taps and a key, until
+// the ball crashes into an obstacle.
 TEST(GameBinary, SameSeedAndScriptWriteTheSameTrace) {
     Scratch s;
-    std::string script = s.Write("taps.txt", "# taps across the screen\n"
-                                             "10 tap 30 500\n"
+    std::string script = s.Write("taps.txt", "# the start area, then lane switches\n"
+                                             "10 tap 270 400\n"
                                              "50 tap 510 500\n"
-                                             "90 tap 270 100\n"
+                                             "90 tap 30 500\n"
                                              "95 key right\n");
-    std::string assets = AssetsWithScene(s, kDemoScene);
     auto run = [&](const std::string& seed, const std::string& trace) {
-        Result r = RunGame(s, {"--headless", "--seed", seed, "--data-dir", s / "data", "--assets",
-                               assets, "--input", script, "--frames", "300", "--trace", s / trace});
+        Result r = RunGame(s, {"--headless", "--seed", seed, "--data-dir", s / (trace + ".data"),
+                               "--input", script, "--frames", "600", "--trace", s / trace});
         EXPECT_EQ(r.code, 0) << r.err;
         return s.Read(trace);
     };
     std::string first = run("11", "a.jsonl"), second = run("11", "b.jsonl");
     std::string other = run("12", "c.jsonl");
     EXPECT_EQ(first, second);
-    EXPECT_NE(first, other); // the seed drives the drops
+    EXPECT_NE(first, other); // the seed lays out the track
 
     std::vector<nlohmann::json> lines = TraceLines(first);
     ASSERT_FALSE(lines.empty());
@@ -164,6 +154,7 @@ TEST(GameBinary, SameSeedAndScriptWriteTheSameTrace) {
     }
     EXPECT_EQ(tapFrames, (std::vector<uint64_t>{10, 50, 90}));
     EXPECT_EQ(kinds["key"], 1);
+    EXPECT_EQ(kinds["button"], 1) << "the first tap presses the start area";
     EXPECT_GT(kinds["place"], 3);
     EXPECT_GT(kinds["contact"], 0);
     EXPECT_GT(kinds["destroy"], 0);
@@ -190,7 +181,8 @@ TEST(GameBinary, SigtermEndsAHeadlessRunWithACompleteTrace) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         execl(GAME_BINARY, GAME_BINARY, "--headless", "--seed", "3", "--fixed-dt", "0.05",
-              "--data-dir", data.c_str(), "--trace", trace.c_str(), static_cast<char*>(nullptr));
+              "--autoplay", "--autoplay-miss", "0.3", "--data-dir", data.c_str(), "--trace",
+              trace.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     // Runs without a frame limit: wait until it has written past its first buffer, then stop it.
