@@ -42,10 +42,14 @@ private:
     DrawList list_;
 };
 
-void FeedInput(Scene& scene, const FrameInput& in, const WindowRunConfig& config) {
+// NOTE: the pointer's own position is fed only when it moved since the last frame, so that a tap
+// the autoplay bot fed after the last frame keeps its point.
+void FeedInput(Scene& scene, const FrameInput& in, const WindowRunConfig& config,
+               Vec2& lastPointer) {
     Input& input = scene.input();
     uint64_t frame = scene.Frame() + 1; // the frame that will read it
-    input.FeedPointerPosition(in.pointerPosition);
+    if (in.pointerPosition != lastPointer) input.FeedPointerPosition(in.pointerPosition);
+    lastPointer = in.pointerPosition;
     if (in.pointerWentDown) {
         input.FeedPointerDown(in.pointerDownPosition);
         if (config.onTap) config.onTap(frame, in.pointerDownPosition);
@@ -82,11 +86,12 @@ int RunWindowed(Scene& scene, Clock& clock, const WindowRunConfig& config,
     WindowDrawer drawer(*renderer, config);
     scene.SetDrawer(&drawer);
     FitScreen(scene, *window);
+    Vec2 lastPointer;
     for (long frame = 1; config.frames == 0 || frame <= config.frames; ++frame) {
         const FrameInput& in = window->PollEvents();
         if (in.quitRequested) break;
         if (in.resized) FitScreen(scene, *window);
-        FeedInput(scene, in, config);
+        FeedInput(scene, in, config, lastPointer);
         if (beforeFrame) beforeFrame(frame);
         bool last = config.frames != 0 && frame == config.frames;
         drawer.captureThisFrame =

@@ -162,18 +162,25 @@ int Distance(const unsigned char* a, const unsigned char* b) {
     return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
 }
 
-// A round in the window (the offscreen driver): the picture shows more than its background.
-TEST(GamePlay, TheWindowDrawsARound) {
-    Scratch s;
+// The window on the offscreen driver (set here when the environment does not choose one).
+Result RunWindowed(const Scratch& s, const std::vector<std::string>& args) {
     std::vector<std::string> env;
     if (!std::getenv("SDL_VIDEODRIVER")) env.push_back("SDL_VIDEODRIVER=offscreen");
     if (!std::getenv("LIBGL_ALWAYS_SOFTWARE")) env.push_back("LIBGL_ALWAYS_SOFTWARE=1");
-    Result r = RunGame(s,
-                       {"--seed", "2", "--frames", "90", "--start", "--autoplay", "--screenshot",
-                        s / "round.png", "--data-dir", s / "data", "--trace", s / "round.jsonl"},
-                       env);
-    if (r.code != 0 && r.err.find("window: ") != std::string::npos)
-        GTEST_SKIP() << "no OpenGL window can be made here: " << r.err;
+    return RunGame(s, args, env);
+}
+
+bool NoWindowHere(const Result& r) {
+    return r.code != 0 && r.err.find("window: ") != std::string::npos;
+}
+
+// A round in the window (the offscreen driver): the picture shows more than its background.
+TEST(GamePlay, TheWindowDrawsARound) {
+    Scratch s;
+    Result r =
+        RunWindowed(s, {"--seed", "2", "--frames", "90", "--start", "--autoplay", "--screenshot",
+                        s / "round.png", "--data-dir", s / "data", "--trace", s / "round.jsonl"});
+    if (NoWindowHere(r)) GTEST_SKIP() << "no OpenGL window can be made here: " << r.err;
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(States(TraceLines(s.Read("round.jsonl")))["round_start"], 1);
 
@@ -198,6 +205,28 @@ TEST(GamePlay, TheWindowDrawsARound) {
     const int row = picture.height * 3 / 4;
     EXPECT_GT(Distance(picture.At(picture.width / 2, row), picture.At(0, row)), 60)
         << "the track against the sky";
+}
+
+// The bot's taps reach the menus in the window as they do headless: at one frame time, the
+// window's first two seconds write the headless run's trace, its start tap and round included.
+TEST(GamePlay, TheBotWorksTheScreensInTheWindowAsHeadless) {
+    Scratch s;
+    auto args = [&](const std::string& trace) {
+        return std::vector<std::string>{
+            "--seed", "3",          "--autoplay",          "--fixed-dt", "0.015625", "--frames",
+            "120",    "--data-dir", s / (trace + ".data"), "--trace",    s / trace};
+    };
+    std::vector<std::string> headless = args("headless.jsonl");
+    headless.push_back("--headless");
+    ASSERT_EQ(RunGame(s, headless).code, 0);
+    Result r = RunWindowed(s, args("window.jsonl"));
+    if (NoWindowHere(r)) GTEST_SKIP() << "no OpenGL window can be made here: " << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::string window = s.Read("window.jsonl");
+    EXPECT_EQ(window, s.Read("headless.jsonl"));
+    std::vector<json> lines = TraceLines(window);
+    EXPECT_EQ(States(lines)["round_start"], 1);
+    EXPECT_EQ(Events(lines, "button").size(), 1u);
 }
 
 } // namespace
