@@ -162,7 +162,8 @@ TEST_F(MenuScreenshot, LevelSelectionPage) {
     ExpectNear(At(*s, OnFrame(*s, grid + "11", 0.5f)), locked, "locked frame");
     EXPECT_GT(Ink(*s, grid + "11", 0.3f, 0.06f), 0.05f) << "LOCKED";
     Color ring = At(*s, s->Find(grid + "5").Position() - Vec3{0.54f, 0, 0});
-    ExpectNear(ring, {1, 1, 1, 1}, "highlight around level 25");
+    // Dark, around a light-framed button on the pale backdrop.
+    ExpectNear(ring, {30 / 255.0f, 32 / 255.0f, 40 / 255.0f, 1}, "highlight around level 25");
     EXPECT_GT(Ink(*s, "LevelSelectionScreen/Title/Text", 1.2f, 0.15f), 0.05f) << "SELECT LEVEL";
 }
 
