@@ -1,11 +1,12 @@
 #pragma once
-// The whole scene while the run's and the shop's scenes are still built in code: the run's scene
-// (`BuildRunScene`), the shop's (`BuildShopScene`) and the menus' scene data
+// The whole scene for the tests, with the run's and the shop's parts built in code: the run's
+// scene (`BuildRunScene`), the shop's (`BuildShopScene`) and the menus' scene data
 // (assets/scene/menus.json) loaded over them, as one load, so every creation step runs once all
-// are there.
+// are there. The game itself loads all three parts from data (assets/manifest.json); tests hold
+// the data to this scene.
 //
-// The run controller is handed the menu objects that the run's own scene data will name once it
-// exists: its score label (ScoreAnchor/ScoreLabel, whose anchor places the run's and the menu's
+// The run controller is handed the menu objects that the run's scene data names too: its score
+// label (ScoreAnchor/ScoreLabel, whose anchor places the run's and the menu's
 // score), its result label (GameOverScreen/ResultLabel), the theme-tinted frames of the menu
 // buttons (every "Frame" of a "Button"; menuBtnSprites) and the level-selection backdrop
 // (LevelSelectionScreen/Backdrop; levelSelectionButtonBG). The code-built labels they replace

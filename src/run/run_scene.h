@@ -2,10 +2,12 @@
 // The run's scene built in code: the cameras and sky, the run's labels and progress bar, the run
 // controller with its templates, tuning values, colour themes and texts, and the ball.
 //
-// This is the scene the headless runs, the benchmark and the tests play until the scene loads
-// from data; its values are the ones the data files carry. Tuning values already set on the
-// scene (`Scene::SetTuning`) override the defaults: "obstacleSpeed", "startObstacleDistance",
-// "floorSpawnPosY", "distanceForOnePoint", "startTimescale".
+// This is the scene the benchmark and the tests play; the game loads the same from
+// assets/scene/run.json, and a test holds the two to the same rounds. Its values are the ones the
+// data carries; only its effects leave by a plain timer where the data uses the effect
+// behaviours, and its score and result labels are the menus' in the data. Tuning values already
+// set on the scene (`Scene::SetTuning`) override the defaults: "obstacleSpeed",
+// "startObstacleDistance", "floorSpawnPosY", "distanceForOnePoint", "startTimescale".
 #include "platform/core/scene.h"
 
 namespace game {

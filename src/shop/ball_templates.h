@@ -1,7 +1,8 @@
 #pragma once
-// The shop's nine balls as templates, built in code until the scene loads from data: each root
-// carries the tag "Player", a trigger sphere of radius 1 (the same for every ball, so no ball
-// plays harder than another) and the `Player` behaviour wired to its parts: the visible child
+// The shop's nine balls as templates built in code, for the tests' scene (assets/scene/shop.json
+// holds the same nine for the game, and a test keeps them equal): each root carries the tag
+// "Player", a trigger sphere of radius 1 (the same for every ball, so no ball plays harder than
+// another) and the `Player` behaviour wired to its parts: the visible child
 // "Visible" (spun by a `Rotate`, coloured by the power level), the "Shadow" and one particle
 // effect for each of the seven power levels, "PowerLevel0" to "PowerLevel6", all inactive until
 // the run controller switches one on. Some carry a "Trail".

@@ -1,7 +1,8 @@
 #pragma once
-// The shop's part of the scene built in code, until the scene loads from data: the nine ball
-// templates and the shop screen, laid out for a portrait phone in the UI camera's view (10 units
-// high, centred on x = 0, in front of the world between the UI camera and z = 0).
+// The shop's part of the scene built in code, for the tests (assets/scene/shop.json holds the
+// same for the game, and a test keeps them equal): the nine ball templates and the shop screen,
+// laid out for a portrait phone in the UI camera's view (10 units high, centred on x = 0, in
+// front of the world between the UI camera and z = 0).
 //
 // The screen's root object "BallShop" carries the `BallShop` behaviour, starts active (so its
 // creation sets the instance before the run controller's first-run step) and waits at local
