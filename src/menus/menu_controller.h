@@ -131,6 +131,10 @@ public:
     void ToggleSettings();
     void ToggleTapticEnabled();
     void ToggleGameMode();
+    // The switch's own step without the track's rebuild that follows it: mode 0 (levels, the
+    // level kept at entering endless mode comes back) or 1 (endless), its label and the progress
+    // bar. What --endless does before the first round's track is laid out.
+    void SetGameMode(int modeNumber);
     void BallShopBtnPressed();
     void DisableComingSoon();
 

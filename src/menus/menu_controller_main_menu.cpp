@@ -197,8 +197,15 @@ void MenuController::ShowVibrateIcon(size_t index) {
 void MenuController::ToggleGameMode() {
     GameController* gc = GameController::gameCInstance;
     if (!gc) return;
-    ++activeGameModeNumber;
-    if (activeGameModeNumber >= static_cast<int>(gameModeStrings.size())) activeGameModeNumber = 0;
+    int next = activeGameModeNumber + 1;
+    SetGameMode(next >= static_cast<int>(gameModeStrings.size()) ? 0 : next);
+    gc->Reset(true);
+}
+
+void MenuController::SetGameMode(int modeNumber) {
+    GameController* gc = GameController::gameCInstance;
+    if (!gc) return;
+    activeGameModeNumber = modeNumber;
     if (activeGameModeNumber == 1) {
         gc->SetEndlessMode(true);
         SetActive(progressBarContainer, false);
@@ -210,7 +217,6 @@ void MenuController::ToggleGameMode() {
     }
     if (activeGameModeNumber < static_cast<int>(gameModeStrings.size()))
         SetText(gameModeButtonLabel, gameModeStrings[static_cast<size_t>(activeGameModeNumber)]);
-    gc->Reset(true);
 }
 
 void MenuController::BallShopBtnPressed() {

@@ -1,5 +1,6 @@
 #include "run/run_setup.h"
 
+#include "menus/menu_controller.h"
 #include "run/autoplay.h"
 #include "run/game_controller.h"
 #include "run/menu_autoplay.h"
@@ -32,8 +33,14 @@ std::string ConfigureRun(engine::Scene& scene, const RunOptions& options) {
     if (!controller) return "run scene: the run controller has not been created yet\n";
     GameController& gc = *controller;
     if (options.endless) {
-        // As the menu's mode switch does: endless scoring, and level 1 as every endless reset.
-        gc.SetEndlessMode(true);
+        // As the menu's mode switch does (its label too, when the menus are there): endless
+        // scoring, and level 1 as every endless reset.
+        MenuController* menu = MenuController::menuCInstance;
+        if (menu && &menu->scene() == &scene) {
+            menu->SetGameMode(1);
+        } else {
+            gc.SetEndlessMode(true);
+        }
         gc.currentLevel = 1;
     } else if (options.level > 0) {
         gc.currentLevel = options.level;

@@ -2,6 +2,7 @@
 // vibration switch across launches, and the game-mode switch and back.
 #include "menu_fixture.h"
 #include "platform/core/tweens.h"
+#include "run/run_setup.h"
 #include "services/saved_keys.h"
 #include "support/temp_dir.h"
 
@@ -205,6 +206,29 @@ TEST(MainMenu, GameModeSwitchAndBack) {
     EXPECT_EQ(s.TextOf(m.bestScoreLabel), "BEST: 120");
     EXPECT_TRUE(MenuScene::Active(m.menu_levelSelectionButton));
     EXPECT_TRUE(MenuScene::Active(m.progressBarContainer));
+}
+
+// --endless before the first round: the menu's switch shows endless mode, and switching back
+// brings the saved level.
+TEST(MainMenu, EndlessFromTheCommandLineShowsOnTheSwitch) {
+    auto store = engine::Store::InMemory();
+    store->Set(keys::CurrentLevel, 7);
+    MenuScene s(std::move(store));
+    RunOptions options;
+    options.endless = true;
+    ASSERT_EQ(ConfigureRun(s.scene, options), "");
+    MenuController& m = ShownMenu(s);
+    EXPECT_TRUE(s.gc().endlessModeEnabled);
+    EXPECT_EQ(s.gc().currentLevel, 1);
+    EXPECT_EQ(m.activeGameModeNumber, 1);
+    EXPECT_EQ(s.TextOf(m.gameModeButtonLabel), "MODE: ENDLESS");
+    EXPECT_EQ(s.TextOf(m.levelSelectionLabel), "ENDLESS");
+    EXPECT_FALSE(MenuScene::Active(m.progressBarContainer));
+    s.Tap("StartMenu/GameModeBtn");
+    s.Seconds(1);
+    EXPECT_FALSE(s.gc().endlessModeEnabled);
+    EXPECT_EQ(s.gc().currentLevel, 7);
+    EXPECT_EQ(s.TextOf(m.gameModeButtonLabel), "MODE: LEVELS");
 }
 
 TEST(MainMenu, ShopButtonOpensAndClosesTheShopScreen) {
