@@ -1,6 +1,7 @@
 // The shipped game end to end: the real binary on the real assets, each run with a data dir of
-// its own. The assets load and are checked whole; the bot plays round after round by tapping
-// the screens; a seed replays byte for byte; progress survives a relaunch; the window draws.
+// its own (game_binary_test.cpp checks that they load). A spoiled value is named; the bot plays
+// round after round by tapping the screens; a seed replays byte for byte; progress survives a
+// relaunch; the window draws, and its bot plays as headless.
 #include "game_process.h"
 
 #include <nlohmann/json.hpp>
@@ -63,13 +64,6 @@ std::string PlayAutoplay(const Scratch& s, const std::string& data, const std::s
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "");
     return s.Read(trace);
-}
-
-TEST(GamePlay, TheShippedAssetsLoadAndCheckWhole) {
-    Scratch s;
-    Result r = RunGame(s, {"--headless", "--seed", "1", "--frames", "0", "--data-dir", s / "data"});
-    EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.err, "");
 }
 
 // One spoiled value in a copy of the shipped assets: one line naming the file and the place.
