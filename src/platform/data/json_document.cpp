@@ -126,6 +126,13 @@ json JsonDocument::Parse(std::string_view name, std::string_view text) {
         return json::parse(text.begin(), text.end(), std::ref(check));
     } catch (const json::parse_error& e) {
         throw LoadError(std::string(name) + ": " + ParseErrorText(e));
+    } catch (const json::exception& e) {
+        // A number too large for a double (1e999) is reported as out of range, not as a parse
+        // error: it is just as much a broken file.
+        std::string what = e.what();
+        size_t text = what.find("] ");
+        throw LoadError(std::string(name) + ": invalid JSON: " +
+                        (text == std::string::npos ? what : what.substr(text + 2)));
     }
 }
 

@@ -47,6 +47,8 @@ std::vector<Case> Cases() {
         {"empty file", Main(""),
          "main.json: line 1, column 1: syntax error while parsing value - unexpected end of "
          "input; expected '[', '{', or a literal"},
+        {"number too large", Main(R"({"tuning": {"speed": 1e999}})"),
+         "main.json: invalid JSON: number overflow parsing '1e999'"},
         {"top level not an object", Main("[]"), "main.json: /: expected an object, got an array"},
         {"unknown top-level key", Main(R"({"objcts": []})"), "main.json: /objcts: unknown field"},
         {"repeated key", Main(R"({"objects": [{"name": "A", "name": "B"}]})"),
