@@ -204,7 +204,7 @@ TEST(Round, AReviveShiftsTheTrackAheadAndDropsTheFloorsLeftBehind) {
     g.Revive();
     EXPECT_FALSE(g.gameOver);
     EXPECT_TRUE(s.ball().ActiveSelf());
-    EXPECT_EQ(log.lines.back(), "REVIVED");
+    EXPECT_EQ(log.Lines().back(), "REVIVED");
     EXPECT_EQ(g.floorList.front(), own.handle()) << "the floors left behind are gone";
     EXPECT_NEAR(own.Position().z, ownZ, 1e-2) << "the ball's floor still starts where it stood";
     EXPECT_NEAR(own.LocalScale().z, ownLength + 1000, 1e-2);

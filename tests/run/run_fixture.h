@@ -9,6 +9,7 @@
 #include "run/run_scene.h"
 #include "run/run_setup.h"
 #include "services/saved_state.h"
+#include "support/log_capture.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -109,24 +110,7 @@ private:
     bool started_ = false;
 };
 
-// Collects the debug log while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        engine::log::SetEchoToStderr(false);
-        id_ = engine::log::AddListener([this](std::string_view l) { lines.emplace_back(l); });
-    }
-    ~LogCapture() {
-        engine::log::RemoveListener(id_);
-        engine::log::SetEchoToStderr(true);
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    std::vector<std::string> lines;
-
-private:
-    int id_;
-};
+using engine::test::LogCapture;
 
 struct RunScene {
     explicit RunScene(uint64_t seed = 1, std::unique_ptr<engine::Store> saved = nullptr)

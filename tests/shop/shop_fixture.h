@@ -12,6 +12,7 @@
 #include "services/saved_state.h"
 #include "shop/ball_shop.h"
 #include "shop/shop_scene.h"
+#include "support/log_capture.h"
 
 #include <memory>
 #include <string>
@@ -19,31 +20,7 @@
 
 namespace game::shoptest {
 
-// Collects the debug log while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        engine::log::SetEchoToStderr(false);
-        id_ = engine::log::AddListener([this](std::string_view l) { lines.emplace_back(l); });
-    }
-    ~LogCapture() {
-        engine::log::RemoveListener(id_);
-        engine::log::SetEchoToStderr(true);
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    bool Has(std::string_view part) const {
-        for (const std::string& line : lines) {
-            if (line.find(part) != std::string::npos) return true;
-        }
-        return false;
-    }
-    std::vector<std::string> lines;
-
-private:
-    int id_;
-};
+using engine::test::LogCapture;
 
 struct ShopScene {
     // 1/64 s a frame: exact in binary, so tween and wait lengths land on whole frames.

@@ -4,7 +4,7 @@
 // tools/store-kill-soak run; needs no test framework.
 #include "platform/store/store.h"
 
-#include "log_capture.h"
+#include "../../support/log_capture.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,8 +3,8 @@
 #include "platform/store/store.h"
 
 #include "file_bytes.h"
-#include "log_capture.h"
 #include "sql_file.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

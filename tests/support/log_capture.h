@@ -32,6 +32,8 @@ public:
         }
         return count;
     }
+    // Whether a line contains `part`.
+    bool Has(std::string_view part) const { return Count({part}) > 0; }
     const std::vector<std::string>& Lines() const { return lines_; }
     void Clear() { lines_.clear(); }
 
