@@ -1,6 +1,7 @@
 #include "platform/render/renderer.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "platform/core/log.h"
 #include "platform/render/camera_math.h"
@@ -32,37 +33,40 @@ struct StreamArray {
     StreamBuffer vertices, indices;
 };
 
-// Line ribbons: position and colour per vertex.
-void SetUpColorArray(const GlApi& gl, StreamArray& a) {
+// One float attribute of a vertex array: `components` floats at `offset` in a `stride`-byte
+// vertex.
+struct Attribute {
+    GLint components;
+    std::size_t offset;
+};
+
+// A vertex array over a fresh vertex and index stream with the given attributes, numbered in
+// order.
+void SetUpStreamArray(const GlApi& gl, StreamArray& a, GLsizei stride,
+                      std::initializer_list<Attribute> attributes) {
     gl.GenVertexArrays(1, &a.vao);
     gl.BindVertexArray(a.vao);
     a.vertices.Create(gl, GL_ARRAY_BUFFER);
     a.indices.Create(gl, GL_ELEMENT_ARRAY_BUFFER);
     a.vertices.Bind();
     a.indices.Bind();
-    gl.EnableVertexAttribArray(0);
-    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ColorVertex), Offset(0));
-    gl.EnableVertexAttribArray(1);
-    gl.VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ColorVertex),
-                           Offset(offsetof(ColorVertex, color)));
+    GLuint index = 0;
+    for (const Attribute& attribute : attributes) {
+        gl.EnableVertexAttribArray(index);
+        gl.VertexAttribPointer(index++, attribute.components, GL_FLOAT, GL_FALSE, stride,
+                               Offset(attribute.offset));
+    }
+}
+
+// Line ribbons: position and colour per vertex.
+void SetUpColorArray(const GlApi& gl, StreamArray& a) {
+    SetUpStreamArray(gl, a, sizeof(ColorVertex), {{3, 0}, {4, offsetof(ColorVertex, color)}});
 }
 
 // Glyph quads: position, texture coordinate and colour per vertex.
 void SetUpTextArray(const GlApi& gl, StreamArray& a) {
-    gl.GenVertexArrays(1, &a.vao);
-    gl.BindVertexArray(a.vao);
-    a.vertices.Create(gl, GL_ARRAY_BUFFER);
-    a.indices.Create(gl, GL_ELEMENT_ARRAY_BUFFER);
-    a.vertices.Bind();
-    a.indices.Bind();
-    gl.EnableVertexAttribArray(0);
-    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TextVertex), Offset(0));
-    gl.EnableVertexAttribArray(1);
-    gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(TextVertex),
-                           Offset(offsetof(TextVertex, u)));
-    gl.EnableVertexAttribArray(2);
-    gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(TextVertex),
-                           Offset(offsetof(TextVertex, color)));
+    SetUpStreamArray(gl, a, sizeof(TextVertex),
+                     {{3, 0}, {2, offsetof(TextVertex, u)}, {4, offsetof(TextVertex, color)}});
 }
 
 // Particles: a static unit square, centre, size and colour per instance.
