@@ -1,7 +1,6 @@
 #include "platform/core/scene.h"
 #include "platform/view/camera.h"
 #include "platform/view/drawable.h"
-#include "platform/view/sky.h"
 
 namespace engine {
 
@@ -16,11 +15,7 @@ void CollectDrawList(Scene& scene, DrawList& list) {
         if (!o->IsLive()) continue;
         for (auto& b : o->Behaviours()) {
             if (!b->IsEnabled()) continue;
-            if (auto* d = dynamic_cast<const Drawable*>(b.get())) {
-                d->AppendTo(list);
-            } else if (auto* sky = dynamic_cast<const Sky*>(b.get())) {
-                list.sky = {true, sky->bottom, sky->top, sky->middle};
-            }
+            if (auto* d = dynamic_cast<const Drawable*>(b.get())) d->AppendTo(list);
         }
     }
 }
