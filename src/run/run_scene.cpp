@@ -34,16 +34,7 @@ std::shared_ptr<engine::Material> SharedMaterial(engine::Scene& scene, std::stri
 
 using Build = std::function<void(Object& self, Object& root)>;
 
-TemplateNode Node(std::string name, Vec3 position, Vec3 scale, std::vector<Build> build,
-                  std::vector<TemplateNode> children = {}) {
-    TemplateNode node;
-    node.name = std::move(name);
-    node.position = position;
-    node.scale = scale;
-    node.build = std::move(build);
-    node.children = std::move(children);
-    return node;
-}
+using engine::Node;
 
 Build Mesh(engine::MeshKind kind, std::shared_ptr<engine::Material> material, Vec3 offset = {}) {
     return [kind, material, offset](Object& self, Object&) {

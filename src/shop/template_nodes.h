@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers for building the shop's templates and screen in code: a node of a template, and
-// the builds that attach a renderer or a label to it.
+// Small helpers for building the shop's templates and screen in code: the builds that attach a
+// renderer or a label to a node (nodes themselves come from engine::Node).
 #include "platform/core/scene.h"
 #include "platform/view/label.h"
 #include "platform/view/material.h"
@@ -15,17 +15,7 @@ namespace game::shopscene {
 
 using Build = std::function<void(engine::Object& self, engine::Object& root)>;
 
-inline engine::TemplateNode Node(std::string name, engine::Vec3 position, engine::Vec3 scale,
-                                 std::vector<Build> build = {},
-                                 std::vector<engine::TemplateNode> children = {}) {
-    engine::TemplateNode node;
-    node.name = std::move(name);
-    node.position = position;
-    node.scale = scale;
-    node.build = std::move(build);
-    node.children = std::move(children);
-    return node;
-}
+using engine::Node;
 
 // A renderer with its own material of that colour.
 inline Build Mesh(engine::MeshKind kind, engine::Color color,
