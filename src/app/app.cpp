@@ -1,6 +1,5 @@
 #include "app/app.h"
 
-#include "app/components.h"
 #include "app/headless_backend.h"
 #include "app/window_backend.h"
 #include "platform/core/log.h"
@@ -13,6 +12,7 @@
 #include "platform/store/store.h"
 #include "run/game_controller.h"
 #include "run/run_setup.h"
+#include "services/game_components.h"
 #include "services/saved_state.h"
 
 #include <iostream>
@@ -180,7 +180,7 @@ int App::Start(const Options& options) {
     game::InstallSavedState(scene, std::move(store));
     scene.Service<Settings>() = std::move(settings);
     ComponentRegistry registry;
-    RegisterComponents(registry);
+    game::RegisterGameComponents(registry);
     SceneLoader(scene, registry).LoadAssets(AssetsDir(options));
     if (!ConfigureRun(scene, options, seed)) return 2;
     if (options.frames == uint64_t{0}) return 0;

@@ -3,20 +3,16 @@
 // plays, and bad values are refused at load.
 #include "run_fixture.h"
 
-#include "effects/register_effects.h"
 #include "effects/rotate.h"
 #include "effects/trail_script.h"
 #include "menus/menu_scene.h"
-#include "menus/register_menus.h"
-#include "platform/data/core_components.h"
 #include "platform/data/json_document.h"
 #include "platform/data/load_error.h"
 #include "platform/data/scene_loader.h"
-#include "platform/view/view_components.h"
 #include "run/player.h"
-#include "run/register_run.h"
 #include "run/run_validation.h"
-#include "shop/register_shop.h"
+
+#include "services/game_components.h"
 
 #include <gtest/gtest.h>
 
@@ -34,12 +30,7 @@ std::string Shipped(const std::string& name) {
 
 engine::ComponentRegistry Registry() {
     engine::ComponentRegistry registry;
-    engine::RegisterCoreComponents(registry);
-    engine::RegisterViewComponents(registry);
-    RegisterEffects(registry);
-    RegisterRun(registry);
-    RegisterMenus(registry);
-    RegisterShop(registry);
+    RegisterGameComponents(registry);
     return registry;
 }
 

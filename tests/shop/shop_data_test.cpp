@@ -2,15 +2,12 @@
 // balls as the shop built in code, part for part (places, tags, renderers, labels, colliders,
 // effects, trails, spins, button bindings, the shop's and the balls' wiring), and a spoiled value
 // in it is refused naming the file and the place.
-#include "effects/register_effects.h"
 #include "effects/rotate.h"
 #include "effects/trail_script.h"
 #include "menus/custom_button.h"
 #include "menus/menu_scene.h"
-#include "menus/register_menus.h"
 #include "platform/core/log.h"
 #include "platform/core/physics.h"
-#include "platform/data/core_components.h"
 #include "platform/data/json_document.h"
 #include "platform/data/load_error.h"
 #include "platform/data/scene_loader.h"
@@ -18,13 +15,12 @@
 #include "platform/view/line_strip.h"
 #include "platform/view/mesh_renderer.h"
 #include "platform/view/particle_effect.h"
-#include "platform/view/view_components.h"
 #include "run/player.h"
-#include "run/register_run.h"
 #include "services/saved_state.h"
 #include "shop/ball_shop.h"
 #include "shop/ball_templates.h"
-#include "shop/register_shop.h"
+
+#include "services/game_components.h"
 
 #include <gtest/gtest.h>
 
@@ -167,12 +163,7 @@ void DescribeTree(const Object& o, Lines& out) {
 
 engine::ComponentRegistry Registry() {
     engine::ComponentRegistry registry;
-    engine::RegisterCoreComponents(registry);
-    engine::RegisterViewComponents(registry);
-    RegisterEffects(registry);
-    RegisterRun(registry);
-    RegisterMenus(registry);
-    RegisterShop(registry);
+    RegisterGameComponents(registry);
     return registry;
 }
 

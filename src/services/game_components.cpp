@@ -1,4 +1,4 @@
-#include "app/components.h"
+#include "services/game_components.h"
 
 #include "effects/register_effects.h"
 #include "menus/register_menus.h"
@@ -7,15 +7,15 @@
 #include "run/register_run.h"
 #include "shop/register_shop.h"
 
-namespace app {
+namespace game {
 
-void RegisterComponents(engine::ComponentRegistry& registry) {
+void RegisterGameComponents(engine::ComponentRegistry& registry) {
     engine::RegisterCoreComponents(registry);
     engine::RegisterViewComponents(registry);
-    game::RegisterEffects(registry);
-    game::RegisterRun(registry);
-    game::RegisterMenus(registry);
-    game::RegisterShop(registry);
+    RegisterEffects(registry);
+    RegisterRun(registry);
+    RegisterMenus(registry);
+    RegisterShop(registry);
 }
 
-} // namespace app
+} // namespace game
