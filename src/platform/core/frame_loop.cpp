@@ -14,6 +14,11 @@ void Scene::RunFrame(Clock& clock) {
     // Input: what the backend or script fed since the last frame becomes this frame's input.
     input_.Latch();
 
+    // Service answers: ad events, the network time and other device answers posted since the
+    // last frame reach the game here, on the main thread, before any behaviour steps, so a
+    // behaviour sees an answer the same way whether it came from a thread or the same frame.
+    answers_.Deliver();
+
     // First-run steps: before any frame step, so a behaviour created last frame (or at load)
     // is set up before it is first stepped or touched.
     RunFirstRunSteps();

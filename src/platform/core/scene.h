@@ -9,6 +9,7 @@
 #include "platform/core/random.h"
 #include "platform/core/routine.h"
 #include "platform/core/screen.h"
+#include "platform/core/service_answers.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
 
@@ -87,6 +88,8 @@ public:
     Physics& physics() { return *physics_; }
     RoutineScheduler& routines() { return routines_; }
     Screen& screen() { return screen_; }
+    // Where device services post their answers; delivered in the frame's service-answers phase.
+    ServiceAnswers& answers() { return answers_; }
     // One shared instance of T per scene, made on first use (material library, UI layout, ...):
     // how modules above the core keep scene-wide state without the core knowing them.
     template <class T>
@@ -182,6 +185,7 @@ private:
     Input input_;
     Random random_;
     Screen screen_;
+    ServiceAnswers answers_;
     RoutineScheduler routines_;
     std::unique_ptr<Tweens> tweens_;
     std::unique_ptr<Physics> physics_;

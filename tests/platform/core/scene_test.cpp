@@ -101,6 +101,29 @@ TEST_F(SceneFixture, FrameOrderWithObjectsCreatedAndDestroyedMidFrame) {
     }
 }
 
+TEST_F(SceneFixture, ServiceAnswersArriveInTheirPhaseInPostedOrder) {
+    // An answer posted before a frame runs after input and before the first-run steps; one
+    // posted from a frame step (or from another thread) waits for the next frame's phase, as
+    // does an answer posted by an answer.
+    Recorder& a = Make("a");
+    scene.answers().Post([&] { log.push_back("answer1"); });
+    scene.answers().Post([&] {
+        log.push_back("answer2");
+        scene.answers().Post([&] { log.push_back("answer3"); });
+    });
+    bool posted = false;
+    a.onFrame = [&] {
+        if (!posted) scene.answers().Post([&] { log.push_back("fromStep"); });
+        posted = true;
+    };
+    log.clear();
+    Frame();
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"answer1", "answer2", "a.first", "a.frame", "a.after",
+                                             "answer3", "fromStep", "a.frame", "a.after"}));
+    EXPECT_TRUE(scene.answers().Empty());
+}
+
 TEST_F(SceneFixture, EnableAndDisableRunInsideTheCallForHierarchyAndBehaviour) {
     Recorder& parent = Make("p");
     Make("c", &parent.object());
