@@ -152,6 +152,8 @@ public:
     void BuildFloorAndObstacle2();
     void SetFloorChangeVariables();
 
+    engine::Routine DelayedAds();
+
     // --- ball and drops ----------------------------------------------------------------
     engine::Routine DelayedMoveCamDown();
     void PlayerFallBounce();
@@ -218,6 +220,8 @@ private:
     void TraceState(std::string_view what);
     void TraceTile(const engine::Object& tile);
     void ShiftForRevive();
+    // A stretch of play starts for the ad pacing's clock.
+    void StartCountingPlayTime();
     void FitCameras();
 };
 
