@@ -67,8 +67,12 @@ private:
 
 void TestAdNetwork::AppendOverlay(DrawList& list) const {
     if (!Pixels(list.ui, scene().screen()).Usable()) return;
-    if (BannerVisible()) DrawBanner(list);
-    if (open_) DrawFullScreen(list);
+    // A full-screen ad covers the banner too.
+    if (open_) {
+        DrawFullScreen(list);
+    } else if (BannerVisible()) {
+        DrawBanner(list);
+    }
 }
 
 void TestAdNetwork::DrawBanner(DrawList& list) const {
