@@ -55,7 +55,8 @@ void GameController::FirstRun() {
 // may not have created it yet, and the request goes to the service regardless.
 engine::Routine GameController::DelayedAds() {
     co_await engine::WaitSeconds(1);
-    if (AdController* ads = AdController::adControllerInstance) ads->ShowBanner();
+    AdController* ads = AdController::adControllerInstance;
+    if (ads && &ads->scene() == &scene()) ads->ShowBanner();
 }
 
 void GameController::FrameStep() {
