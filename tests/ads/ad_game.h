@@ -67,6 +67,8 @@ public:
         : s(std::move(options)), trace(s.scene) {
         engine::Settings values =
             engine::Settings::Load(game::test::ShippedAssets() / "settings.json");
+        // Every ad fills unless the test says otherwise (the shipped rate is below 1).
+        values.Override("ads_test_fill_rate", "1", "test");
         for (const auto& [name, value] : settings)
             values.Override(name, value, "test");
         engine::InstallAds(s.scene, values, 1);

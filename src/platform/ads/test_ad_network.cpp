@@ -70,20 +70,14 @@ TestAdNetwork::TestAdNetwork(Scene& scene, TestAdNetworkConfig config)
     auto overlay = std::make_shared<Overlay>(*this);
     overlay_ = overlay;
     scene.Service<ScreenOverlays>().Add(overlay);
-    PostStep();
+    pump_ = scene.answers().AddPump([this] { Step(); });
 }
 
-// NOTE: touches nothing of the scene: the network may be torn down with the scene's services.
-// The posted step and the overlay see it gone through their weak references.
-TestAdNetwork::~TestAdNetwork() = default;
-
-void TestAdNetwork::PostStep() {
-    std::weak_ptr<bool> alive = alive_;
-    scene().answers().Post([this, alive] {
-        if (alive.expired()) return;
-        Step();
-        PostStep(); // runs in the next frame's phase
-    });
+// NOTE: the network may be torn down with the scene's services, so it touches no service here
+// (the overlay list sees it gone through its weak reference); the service answers outlive the
+// services.
+TestAdNetwork::~TestAdNetwork() {
+    scene().answers().RemovePump(pump_);
 }
 
 bool TestAdNetwork::BannerVisible() const {

@@ -15,8 +15,8 @@
 // - Random draws (fill by probability, display failure by probability) come from a stream of
 //   its own seeded from the run's seed, never from the scene's: a seeded run replays byte for
 //   byte, and the track is the same with or without ads.
-// - It steps once per frame in the service-answers phase (it keeps one answer of its own
-//   posted), before any behaviour runs: a tap on an open ad or on the banner goes to the ad and
+// - It steps once per frame in the service-answers phase (a pump of the scene's service
+//   answers), before any behaviour runs: a tap on an open ad or on the banner goes to the ad and
 //   is taken from the frame's input, so the game never sees it.
 // - A show request for a banner that was not created shows nothing and writes one log line; a
 //   banner is never retried. A show request for a full-screen ad with none loaded, or while
@@ -148,7 +148,6 @@ private:
         }
     };
 
-    void PostStep();
     void Step();
     void StepLoads(AdKind kind, std::map<std::string, Slot>& slots, double dt);
     void FinishLoad(AdKind kind, const std::string& unit, Slot& slot);
@@ -180,7 +179,7 @@ private:
     std::optional<OpenAd> open_;
     TestAdScreen screen_;
     std::shared_ptr<const Drawable> overlay_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true); // the posted step checks it
+    int pump_ = 0; // its turn in every service-answers phase
 };
 
 } // namespace engine
