@@ -41,8 +41,8 @@ void Screen(Options& o, const Arg& arg) {
     size_t x = arg.value.find('x');
     if (x == std::string_view::npos) Bad(arg, "WIDTHxHEIGHT in pixels, e.g. 540x960");
     Arg width{arg.flag, arg.value.substr(0, x)}, height{arg.flag, arg.value.substr(x + 1)};
-    o.screenWidth = static_cast<int>(Whole(width, 1, 16384));
-    o.screenHeight = static_cast<int>(Whole(height, 1, 16384));
+    o.screenWidth = static_cast<int>(Whole(width, 1, CommandLine::kMaxScreenSide));
+    o.screenHeight = static_cast<int>(Whole(height, 1, CommandLine::kMaxScreenSide));
 }
 
 void Set(Options& o, const Arg& arg) {
@@ -84,7 +84,8 @@ constexpr Flag kFlags[] = {
     {"--start", "", "start a round at once, skipping the main menu",
      [](Options& o, const Arg&) { o.start = true; }},
     {"--level", "N", "play level N (from 1)",
-     [](Options& o, const Arg& a) { o.level = static_cast<int>(Whole(a, 1, 1000000)); }},
+     [](Options& o, const Arg& a) {
+         o.level = static_cast<int>(Whole(a, 1, CommandLine::kMaxLevel)); }},
     {"--endless", "", "play the endless mode",
      [](Options& o, const Arg&) { o.endless = true; }},
     {"--trace", "FILE", "write the trace (one JSON object per line) to FILE",
@@ -115,6 +116,12 @@ void CheckTogether(const Options& o) {
         throw UsageError("--screenshot: needs the window, so it cannot go with --headless");
     if (o.screenshotFrame && o.screenshot.empty())
         throw UsageError("--screenshot-frame: needs --screenshot FILE");
+    if (o.screenshotFrame && o.frames && *o.screenshotFrame > *o.frames)
+        throw UsageError("--screenshot-frame: frame " + std::to_string(*o.screenshotFrame) +
+                         " comes after the last of --frames " + std::to_string(*o.frames));
+    if (!o.screenshot.empty() && o.frames == uint64_t{0})
+        throw UsageError("--screenshot: --frames 0 only loads, so no frame is drawn to save");
+    if (o.level && o.endless) throw UsageError("--level and --endless exclude each other");
 }
 
 } // namespace
@@ -158,8 +165,9 @@ std::string CommandLine::Help(std::string_view program) {
         left.resize(std::max<size_t>(left.size() + 2, 28), ' ');
         text += left + std::string(flag.help) + "\n";
     }
-    text += "\nExit codes: 0 done, 1 bad data (scene, settings, input script), 2 bad command "
-            "line.\n";
+    text += "\nExit codes: 0 done, 1 bad data (scene, settings, input script) or a failed write, "
+            "2 bad\ncommand line, 3 saved values that could not be written (one line says how many "
+            "and why).\n";
     return text;
 }
 
