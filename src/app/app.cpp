@@ -24,6 +24,9 @@ namespace {
 
 using namespace engine;
 
+static_assert(CommandLine::kMaxLevel == game::GameController::kMaxLevel,
+              "--level keeps to the game's highest level");
+
 // The run ended, but saved values this launch wrote are not in the file.
 constexpr int kExitUnwritten = 3;
 
