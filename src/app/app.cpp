@@ -31,7 +31,7 @@ static_assert(CommandLine::kMaxLevel == game::GameController::kMaxLevel,
 constexpr int kExitUnwritten = 3;
 
 int UsageFailure(const char* message) {
-    std::cerr << "game: " << message << "\ngame: --help lists the flags\n";
+    std::cerr << "game: " << EscapeControls(message) << "\ngame: --help lists the flags\n";
     return 2;
 }
 
@@ -116,8 +116,8 @@ void AddRunDistance(TraceWriter& trace, Scene& scene) {
 }
 
 // What the first round plays, from the flags; the run controller of the loaded scene takes it.
-// Returns false (after printing why) when the flags do not fit the scene.
-bool ConfigureRun(Scene& scene, const Options& options, uint64_t seed) {
+// A scene that cannot play what the flags ask for is bad data: a LoadError naming the file.
+void ConfigureRun(Scene& scene, const Options& options, uint64_t seed) {
     game::RunOptions run;
     run.start = options.start;
     run.autoplay = options.autoplay;
@@ -126,13 +126,17 @@ bool ConfigureRun(Scene& scene, const Options& options, uint64_t seed) {
     run.endless = options.endless;
     run.seed = seed;
     bool asked = run.start || run.autoplay || run.level > 0 || run.endless;
-    if (!asked && !HasRun(scene)) return true; // a scene without a run
+    if (!HasRun(scene)) {
+        if (!asked) return; // a scene without a run
+        throw LoadError((AssetsDir(options) / "manifest.json").lexically_normal().string() +
+                        ": /scene: no object of these scene files carries the run controller "
+                        "(GameController), which --start, --autoplay, --level and --endless play");
+    }
     std::string errors = game::ConfigureRun(scene, run);
     if (!errors.empty()) {
-        std::cerr << errors;
-        return false;
+        errors.pop_back(); // one line per problem; the last newline is the caller's
+        throw LoadError(errors);
     }
-    return true;
 }
 
 // An output file given on the command line must not be one the game keeps in its data dir.
@@ -155,8 +159,8 @@ int ReportUnwritten(Store& store, int code) {
     std::string what = std::to_string(unwritten.values) +
                        (unwritten.values == 1 ? " saved value" : " saved values");
     if (unwritten.deleteAll) what += unwritten.values ? " and a delete of all" : "a delete of all";
-    std::cerr << "game: " << what << " could not be written and are lost (" << unwritten.why
-              << ")\n";
+    std::cerr << "game: " << what << " could not be written and are lost ("
+              << EscapeControls(unwritten.why) << ")\n";
     return code != 0 ? code : kExitUnwritten;
 }
 
@@ -183,7 +187,7 @@ int App::Run(std::span<const std::string_view> args) {
     } catch (const UsageError& e) {
         return UsageFailure(e.what());
     } catch (const LoadError& e) {
-        std::cerr << e.what() << "\n";
+        std::cerr << EscapeControls(e.what()) << "\n";
         return 1;
     }
 }
@@ -200,7 +204,7 @@ int App::Start(const Options& options) {
     const bool loadOnly = options.frames == uint64_t{0} && !options.wipeSavedState;
     std::string error;
     if (!loadOnly && !backend->Open(options, error)) {
-        std::cerr << "window: " << error << "\n";
+        std::cerr << "window: " << EscapeControls(error) << "\n";
         return 1;
     }
     std::unique_ptr<Store> store;
@@ -209,7 +213,7 @@ int App::Start(const Options& options) {
     } else {
         std::unique_ptr<StoreLock> lock = StoreLock::Acquire(dataDir / Store::kDatabaseFile, error);
         if (!lock) {
-            std::cerr << "game: " << error << "\n";
+            std::cerr << "game: " << EscapeControls(error) << "\n";
             return 1;
         }
         store = Store::Open(dataDir, StoreWrites::ToDataDir, std::move(lock));
@@ -234,7 +238,7 @@ int App::Start(const Options& options) {
     ComponentRegistry registry;
     game::RegisterGameComponents(registry);
     SceneLoader(scene, registry).LoadAssets(AssetsDir(options));
-    if (!ConfigureRun(scene, options, seed)) return 2;
+    ConfigureRun(scene, options, seed);
     int code = 0;
     if (!loadOnly) {
         RunContext context{scene, options, script, trace.get()};

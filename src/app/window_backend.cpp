@@ -1,6 +1,7 @@
 #include "app/window_backend.h"
 
 #include "app/window_runner.h"
+#include "platform/data/load_error.h"
 
 #include <iostream>
 #include <memory>
@@ -36,7 +37,7 @@ int WindowBackend::Run(RunContext& context) {
     auto feed = [&](long) { context.script.Feed(scene.Frame() + 1, scene.input(), context.trace); };
     std::string error;
     int code = RunWindowed(window_, scene, *clock, config, feed, error);
-    if (!error.empty()) std::cerr << "window: " << error << "\n";
+    if (!error.empty()) std::cerr << "window: " << engine::EscapeControls(error) << "\n";
     return code;
 }
 
