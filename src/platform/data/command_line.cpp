@@ -71,7 +71,8 @@ constexpr Flag kFlags[] = {
          o.fixedDt = Number(a, 1e-6, 1, "seconds per frame, more than 0 and at most 1"); }},
     {"--frames", "N", "run N frames, then exit with code 0 (0: load only)",
      [](Options& o, const Arg& a) { o.frames = Whole(a, 0, UINT64_MAX); }},
-    {"--screen", "WxH", "screen size in pixels (headless default: 540x960)", Screen},
+    {"--screen", "WxH", "screen size in pixels, up to 8192 a side (headless default: 540x960)",
+     Screen},
     {"--dpi", "D", "screen density in dots per inch (headless default: 160)",
      [](Options& o, const Arg& a) {
          o.dpi = static_cast<float>(Number(a, 1, 10000, "dots per inch from 1 to 10000")); }},
@@ -83,7 +84,7 @@ constexpr Flag kFlags[] = {
      [](Options& o, const Arg& a) { o.autoplayMiss = Number(a, 0, 1, "a chance from 0 to 1"); }},
     {"--start", "", "start a round at once, skipping the main menu",
      [](Options& o, const Arg&) { o.start = true; }},
-    {"--level", "N", "play level N (from 1)",
+    {"--level", "N", "play level N (from 1 to 10000)",
      [](Options& o, const Arg& a) {
          o.level = static_cast<int>(Whole(a, 1, CommandLine::kMaxLevel)); }},
     {"--endless", "", "play the endless mode",
