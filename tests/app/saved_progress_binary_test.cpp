@@ -470,6 +470,40 @@ TEST(SavedProgressBinary, ControlCharactersFromTheDataArePrintedEscaped) {
     EXPECT_NE(r.err.find("\\x1b[2J\\x07"), std::string::npos) << r.err;
 }
 
+Result RunWindowed(const Scratch& s, const std::vector<std::string>& args) {
+    std::vector<std::string> env;
+    if (!std::getenv("SDL_VIDEODRIVER")) env.push_back("SDL_VIDEODRIVER=offscreen");
+    if (!std::getenv("LIBGL_ALWAYS_SOFTWARE")) env.push_back("LIBGL_ALWAYS_SOFTWARE=1");
+    return RunGame(s, args, env);
+}
+
+// A screenshot that cannot be written is a failure (code 1) and leaves no partial file.
+TEST(SavedProgressBinary, AScreenshotNotWrittenIsCode1AndLeavesNoPartialFile) {
+    Scratch s;
+    SmallDisk disk(s, "64k");
+    const bool mounted = disk.Mounted();
+    if (mounted) disk.Fill();
+    std::vector<std::string> targets{"/dev/full"};
+    if (mounted) targets.push_back(disk.Path() + "/shot.png");
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        Result r = RunWindowed(
+            s, {"--seed", "2", "--frames", "3", "--data-dir", s / "data", "--screenshot", target});
+        if (r.code != 0 && r.err.rfind("window: ", 0) == 0 &&
+            r.err.find("screenshot") == std::string::npos)
+            GTEST_SKIP() << "no OpenGL window can be made here: " << r.err;
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(Lines(r.err).back(), "window: screenshot " + target +
+                                           " not written: cannot write " + target +
+                                           ": No space left on device");
+        EXPECT_EQ(r.err.find("screenshot written"), std::string::npos) << r.err;
+    }
+    if (mounted) {
+        for (const auto& entry : std::filesystem::directory_iterator(disk.Path()))
+            EXPECT_EQ(entry.path().filename(), "filler") << "a partial file is left";
+    }
+}
+
 // Heavy frames (effects filled to their capacity every frame) still end at SIGTERM after the
 // current frame, with code 0.
 TEST(SavedProgressBinary, SigtermEndsARunOfHeavyFramesAfterTheCurrentOne) {
