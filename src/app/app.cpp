@@ -12,6 +12,7 @@
 #include "platform/store/store.h"
 #include "run/game_controller.h"
 #include "run/run_setup.h"
+#include "services/analytics.h"
 #include "services/game_components.h"
 #include "services/saved_state.h"
 
@@ -178,6 +179,7 @@ int App::Start(const Options& options) {
         AddRunDistance(*trace, scene);
     }
     game::InstallSavedState(scene, std::move(store));
+    game::InstallDesktopAnalytics(scene, dataDir);
     scene.Service<Settings>() = std::move(settings);
     ComponentRegistry registry;
     game::RegisterGameComponents(registry);

@@ -5,6 +5,7 @@
 #include "platform/data/core_components.h"
 #include "platform/view/view_components.h"
 #include "run/register_run.h"
+#include "services/register_services.h"
 #include "shop/register_shop.h"
 
 namespace game {
@@ -16,6 +17,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterRun(registry);
     RegisterMenus(registry);
     RegisterShop(registry);
+    RegisterServices(registry);
 }
 
 } // namespace game

@@ -1,0 +1,159 @@
+// The query off the main thread: the frame keeps running, the answer lands at a frame boundary
+// (a fixed frame with a fixed-step clock), one query at a time, nothing left behind.
+#include "platform/net/network_time.h"
+
+#include "support/ntp_responder.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+namespace engine {
+namespace {
+
+using namespace std::chrono_literals;
+using test::NtpResponder;
+using Reply = NtpResponder::Reply;
+
+NetworkTime::Request Local(uint16_t port, double timeout = 2) {
+    NetworkTime::Request request;
+    request.server = {"127.0.0.1", port};
+    request.timeoutSeconds = timeout;
+    return request;
+}
+
+struct Answer {
+    std::optional<ntp::QueryResult> result;
+    uint64_t frame = 0;
+    int calls = 0;
+};
+
+NetworkTime::Done Into(Scene& scene, Answer& answer) {
+    return [&scene, &answer](const ntp::QueryResult& r) {
+        answer.result = r;
+        answer.frame = scene.Frame();
+        ++answer.calls;
+    };
+}
+
+size_t OpenDescriptors() {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+TEST(NetworkTime, FramesKeepComingWhileTheServerTakes900Ms) {
+    NtpResponder responder([](const ntp::Packet& r) {
+        return Reply{NtpResponder::GoodReply(r, NtpResponder::kToday), 900ms};
+    });
+    Scene scene;
+    SteadyClock clock;
+    scene.RunFrame(clock);
+    Answer answer;
+    NetworkTime::Ask(scene, Local(responder.Port()), Into(scene, answer));
+    uint64_t asked = scene.Frame();
+    while (!answer.result) {
+        scene.RunFrame(clock);
+        std::this_thread::sleep_for(2ms); // a paced frame
+    }
+    EXPECT_EQ(answer.result->milliseconds, uint64_t{NtpResponder::kToday} * 1000);
+    // Blocked frames would have seen the answer within a frame or two.
+    EXPECT_GT(answer.frame - asked, 150u);
+    EXPECT_EQ(answer.calls, 1);
+}
+
+TEST(NetworkTime, AFixedStepRunTakesTheAnswerAtAFixedFrame) {
+    for (auto delay : {0ms, 300ms}) {
+        NtpResponder responder([delay](const ntp::Packet& r) {
+            return Reply{NtpResponder::GoodReply(r, NtpResponder::kToday), delay};
+        });
+        Scene scene;
+        FixedClock clock(1.0 / 60);
+        for (int i = 0; i < 5; ++i)
+            scene.RunFrame(clock);
+        Answer answer;
+        NetworkTime::Ask(scene, Local(responder.Port()), Into(scene, answer));
+        for (int i = 0; i < 40; ++i)
+            scene.RunFrame(clock);
+        ASSERT_TRUE(answer.result) << delay.count();
+        EXPECT_EQ(answer.result->milliseconds, uint64_t{NtpResponder::kToday} * 1000);
+        EXPECT_EQ(answer.frame, 5 + NetworkTime::kFixedStepFrames) << delay.count();
+        EXPECT_EQ(answer.calls, 1);
+    }
+}
+
+TEST(NetworkTime, AFixedStepRunWaitsNoLongerThanTheDeadline) {
+    NtpResponder responder([](const ntp::Packet&) { return Reply{}; });
+    Scene scene;
+    FixedClock clock(1.0 / 60);
+    scene.RunFrame(clock);
+    Answer answer;
+    NetworkTime::Ask(scene, Local(responder.Port(), 0.3), Into(scene, answer));
+    for (int i = 0; i < 30; ++i)
+        scene.RunFrame(clock);
+    ASSERT_TRUE(answer.result);
+    EXPECT_EQ(answer.result->milliseconds, 0u);
+    EXPECT_EQ(answer.frame, 1 + NetworkTime::kFixedStepFrames);
+}
+
+TEST(NetworkTime, TheAnswerNeverComesOnTheCallersStack) {
+    Scene scene;
+    FixedClock clock(1.0 / 60);
+    Answer answer;
+    NetworkTime::Ask(scene, Local(1, 0.5), Into(scene, answer)); // port 1: refused at once
+    EXPECT_FALSE(answer.result);
+    scene.RunFrame(clock);
+    EXPECT_FALSE(answer.result);
+}
+
+TEST(NetworkTime, TenThousandQueriesLeaveNoDescriptorAndOneWorkerAtATime) {
+    NtpResponder responder(NtpResponder::At([] { return NtpResponder::kToday; }));
+    Scene scene;
+    SteadyClock clock;
+    const size_t before = OpenDescriptors();
+    int good = 0, refused = 0;
+    for (int i = 0; i < 10'000; ++i) {
+        Answer first, second;
+        NetworkTime::Ask(scene, Local(responder.Port()), Into(scene, first));
+        // Every tenth: a second query while the first runs is refused, never run beside it.
+        if (i % 10 == 0) NetworkTime::Ask(scene, Local(responder.Port()), Into(scene, second));
+        while (!first.result || (i % 10 == 0 && !second.result)) {
+            scene.RunFrame(clock);
+            std::this_thread::yield();
+        }
+        good += first.result->milliseconds != 0 ? 1 : 0;
+        if (i % 10 == 0 && second.result->error.find("still running") != std::string::npos)
+            ++refused;
+    }
+    EXPECT_EQ(good, 10'000);
+    EXPECT_EQ(refused, 1'000);
+    EXPECT_EQ(NetworkTime::PeakWorkers(), 1);
+    // Workers end on their own just after their answer; give the last one a moment.
+    for (int i = 0; i < 100 && NetworkTime::RunningWorkers() > 0; ++i)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
+TEST(NetworkTime, AReplyPastTheDeadlineIsNotWaitedFor) {
+    // A responder that holds the reply longer than the whole query may take.
+    NtpResponder responder([](const ntp::Packet& r) {
+        return Reply{NtpResponder::GoodReply(r, NtpResponder::kToday), 600ms};
+    });
+    Scene scene;
+    SteadyClock clock;
+    Answer answer;
+    auto start = std::chrono::steady_clock::now();
+    NetworkTime::Ask(scene, Local(responder.Port(), 0.2), Into(scene, answer));
+    while (!answer.result)
+        scene.RunFrame(clock);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 550ms);
+    EXPECT_EQ(answer.result->milliseconds, 0u);
+}
+
+} // namespace
+} // namespace engine
