@@ -104,11 +104,12 @@ TEST(NetworkTime, AFixedStepRunWaitsNoLongerThanTheDeadline) {
 TEST(NetworkTime, TheAnswerNeverComesOnTheCallersStack) {
     Scene scene;
     FixedClock clock(1.0 / 60);
+    scene.RunFrame(clock);
     Answer answer;
     NetworkTime::Ask(scene, Local(1, 0.5), Into(scene, answer)); // port 1: refused at once
     EXPECT_FALSE(answer.result);
     scene.RunFrame(clock);
-    EXPECT_FALSE(answer.result);
+    EXPECT_FALSE(answer.result) << "a fixed-step run takes even a quick answer at its frame";
 }
 
 TEST(NetworkTime, TenThousandQueriesLeaveNoDescriptorAndOneWorkerAtATime) {
