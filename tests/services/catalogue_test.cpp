@@ -123,31 +123,18 @@ TEST(Retention, TheAnswerArrivesAtTheSameFrameHoweverLongTheServerTakes) {
     EXPECT_EQ(frames[0], frames[1]);
 }
 
-// A clock whose first sample is the time the launch took before its first frame.
-class SlowStartClock final : public engine::Clock {
-public:
-    explicit SlowStartClock(double startUp) : startUp_(startUp) {}
-    double Advance() override {
-        double delta = started_ ? 1.0 / 64 : startUp_;
-        started_ = true;
-        return delta;
-    }
-    bool FixedStep() const override { return true; }
-
-private:
-    double startUp_;
-    bool started_ = false;
-};
-
 TEST(PlayTime, TheFirstPassAddsTheRealTimeSinceStartUp) {
     TempDir dir;
-    SlowStartClock clock(5);
-    Launch launch(dir.Path(), 1, {}, &clock);
+    Launch launch(dir.Path(), 1);
+    launch.Frames(1);
+    launch.game.clock.step = 5; // a stall: 5 s of real time, a third of a second of game time
+    launch.Frames(1);
+    launch.game.clock.step = 1.0 / 64;
     launch.Seconds(10.2);
     std::vector<Launch::Write> saved = WritesOf(launch, "TotalPlayTime");
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_FLOAT_EQ(std::get<float>(saved[0].value), static_cast<float>(saved[0].realTime));
-    EXPECT_GT(saved[0].realTime, 14.9);
+    EXPECT_GT(saved[0].realTime, 14.5); // the stall counts whole, though the wait saw a third of it
 }
 
 TEST(PlayTime, ThresholdsFireOnceEachAsTheMinutesPass) {
@@ -189,10 +176,10 @@ TEST(PlayTime, AFrozenTimeScaleHoldsThePassAndTheNextCountsTheRealTime) {
     TempDir dir;
     Launch launch(dir.Path(), 1);
     launch.Seconds(5);
-    launch.scene.time().SetTimeScale(0);
+    launch.scene().time().SetTimeScale(0);
     launch.Seconds(20);
     EXPECT_TRUE(WritesOf(launch, "TotalPlayTime").empty());
-    launch.scene.time().SetTimeScale(1);
+    launch.scene().time().SetTimeScale(1);
     launch.Seconds(5.1);
     std::vector<Launch::Write> saved = WritesOf(launch, "TotalPlayTime");
     ASSERT_EQ(saved.size(), 1u);
@@ -260,7 +247,7 @@ TEST(ServiceStarts, SocialFirstInTheRunsFirstRunAndAttributionOnItsOwnObject) {
     EXPECT_EQ(attribution.back(),
               "analytics attribution start params=allow_suppress_log_level=true,"
               "environment=production,log_level=info,send_in_background=true,token=la...");
-    engine::Object* host = launch.scene.Find("AttributionService");
+    engine::Object* host = launch.scene().Find("AttributionService");
     ASSERT_NE(host, nullptr);
     EXPECT_EQ(host->Behaviours().size(), 1u);
     EXPECT_TRUE(host->Children().empty());
@@ -271,13 +258,13 @@ TEST(ServiceStarts, AnInvalidTokenLeavesAttributionOffAndIsNeverShown) {
     for (const std::string& token : tokens) {
         TempDir dir;
         LogCapture log;
-        Launch launch(dir.Path(), 1, {}, nullptr, token);
+        Launch launch(dir.Path(), 1, {}, token);
         launch.Frames(2);
         EXPECT_EQ(log.Count({"Attribution off"}), 1) << token;
         if (!token.empty()) {
             EXPECT_FALSE(log.Has(token));
         }
-        EXPECT_EQ(launch.scene.Find("AttributionService"), nullptr);
+        EXPECT_EQ(launch.scene().Find("AttributionService"), nullptr);
         for (const nlohmann::json& line : AnalyticsFile(dir.Path()))
             EXPECT_NE(line["service"], "attribution");
     }

@@ -1,17 +1,14 @@
 #pragma once
-// One launch of the shipped scene over a data dir (saved state and analytics log in it), with
-// a time server setting pointed at a local responder, a fixed frame time, and a record of the
-// saved-state writes and the analytics trace lines in the order they happened.
+// One launch of the shipped scene (the shared fixture) over a data dir (saved state and
+// analytics log in it), its time server a local responder, with a record of the saved-state
+// writes and the analytics trace lines in the order they happened.
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/trace.h"
-#include "platform/data/component_registry.h"
-#include "platform/data/scene_loader.h"
 #include "platform/data/settings.h"
 #include "platform/store/store.h"
 #include "services/analytics.h"
-#include "services/game_components.h"
-#include "services/saved_state.h"
+#include "support/game_scene.h"
 
 #include <nlohmann/json.hpp>
 
@@ -50,51 +47,47 @@ public:
 };
 
 struct Launch {
-    // `prepare` fills the saved state before the scene loads; `settings` are JSON members
-    // added to the time-server and token settings.
+    // `prepare` fills the saved state before the scene loads.
     Launch(const std::filesystem::path& dataDir, uint16_t timePort,
            const std::function<void(engine::Store&)>& prepare = {},
-           engine::Clock* customClock = nullptr, const std::string& token = "lanes0dev001")
-        : clock(customClock ? *customClock : fixed) {
+           const std::string& token = "lanes0dev001")
+        : game(Options(dataDir, timePort, prepare)) {
         engine::log::SetEchoToStderr(false);
-        std::unique_ptr<engine::Store> store = engine::Store::Open(dataDir);
-        if (prepare) prepare(*store);
-        store->SetWriteListener([this](std::string_view key, const engine::StoredValue& v) {
+        engine::Scene& scene = game.scene;
+        store().SetWriteListener([this](std::string_view key, const engine::StoredValue& v) {
             record.lines.push_back("save " + std::string(key));
-            writes.emplace_back(std::string(key), v, scene.time().RealTimeSinceStartup(),
-                                scene.Frame());
+            writes.emplace_back(std::string(key), v, game.scene.time().RealTimeSinceStartup(),
+                                game.scene.Frame());
         });
-        InstallSavedState(scene, std::move(store));
         InstallDesktopAnalytics(scene, dataDir);
         scene.SetTrace(&record);
-        nlohmann::json s = {{"time_server_host", "127.0.0.1"},
-                            {"time_server_port", timePort},
-                            {"time_server_timeout_seconds", 2},
-                            {"attribution_token", token}};
-        scene.Service<engine::Settings>() = engine::Settings::Parse("test settings", s.dump());
-        engine::ComponentRegistry registry;
-        RegisterGameComponents(registry);
-        engine::SceneLoader(scene, registry).LoadAssets(GAME_ASSETS_DIR);
+        game.Load();
+        scene.Service<engine::Settings>().Override("attribution_token", token, "test");
     }
     ~Launch() {
-        SavedState(scene).SetWriteListener({});
+        store().SetWriteListener({});
         engine::log::SetEchoToStderr(true);
     }
     Launch(const Launch&) = delete;
     Launch& operator=(const Launch&) = delete;
 
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i)
-            scene.RunFrame(clock);
-    }
-    void Seconds(double seconds) { Frames(static_cast<int>(seconds * 64 + 0.5)); }
-    // Past the 0.5 s wait and the fixed answer frame of the network time.
-    void UntilTimeAnswered() {
-        Seconds(0.5 + 0.2);
-        Frames(32);
+    static test::GameSceneOptions Options(const std::filesystem::path& dataDir, uint16_t timePort,
+                                          const std::function<void(engine::Store&)>& prepare) {
+        test::GameSceneOptions options;
+        options.store = engine::Store::Open(dataDir);
+        if (prepare) prepare(*options.store);
+        options.timeServerPort = timePort;
+        return options;
     }
 
-    engine::Store& store() { return SavedState(scene); }
+    void Frames(int count) { game.Frames(count); }
+    void Seconds(double seconds) { game.Seconds(seconds); }
+    // Past the 0.5 s wait (at the slowest time scale a level starts with) and the fixed answer
+    // frame of the network time.
+    void UntilTimeAnswered() { Seconds(1.5); }
+
+    engine::Store& store() { return game.store(); }
+    engine::Scene& scene() { return game.scene; }
 
     struct Write {
         Write(std::string k, engine::StoredValue v, double t, uint64_t f)
@@ -105,11 +98,9 @@ struct Launch {
         uint64_t frame;
     };
 
-    engine::FixedClock fixed{1.0 / 64};
-    engine::Clock& clock;
     EventRecord record;
     std::vector<Write> writes;
-    engine::Scene scene;
+    test::GameScene game;
 };
 
 // The analytics log file's lines, parsed.

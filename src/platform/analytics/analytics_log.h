@@ -9,6 +9,7 @@
 // {"ev":"analytics","service":"social","name":"level_achieved","value":0,"params":"level=7"}.
 // Without a data dir (tests, a scene made in code) the lines are kept in memory only.
 #include "platform/analytics/social_service.h"
+#include "platform/data/data_dir_files.h"
 
 #include <filesystem>
 #include <optional>
@@ -21,7 +22,7 @@ namespace engine {
 class Scene;
 
 // The analytics log's file name in the player's data dir.
-inline constexpr std::string_view kAnalyticsLogFile = "analytics.jsonl";
+inline constexpr std::string_view kAnalyticsLogFile = data_dir_files::kAnalyticsLog;
 
 class AnalyticsLog {
 public:
