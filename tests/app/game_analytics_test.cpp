@@ -29,9 +29,10 @@ std::vector<json> JsonLines(const std::string& text) {
 }
 
 Result Launch(const Scratch& s, uint16_t port, const std::string& trace,
-              const std::string& frames = "200") {
+              const std::string& frames = "200", const std::string& timeout = "2") {
     return RunGame(s, {"--headless", "--seed", "5", "--frames", frames, "--data-dir", s / "data",
-                       "--trace", s / trace, "--set", "time_server_port=" + std::to_string(port)});
+                       "--trace", s / trace, "--set", "time_server_port=" + std::to_string(port),
+                       "--set", "time_server_timeout_seconds=" + timeout});
 }
 
 TEST(GameAnalytics, LaterLaunchesSendEachRetentionEventOnceIntoTheLog) {
@@ -78,17 +79,19 @@ TEST(GameAnalytics, NoTimeServerPlaysOnAndLogsTheFailure) {
 
 TEST(GameAnalytics, ExitNeverWaitsForAPendingQuery) {
     Scratch s;
+    // The reply is held 20 s, within a 30 s query deadline (the responder gives it up when the
+    // test ends).
     NtpResponder slow([](const engine::ntp::Packet& request) {
         return NtpResponder::Reply{NtpResponder::GoodReply(request, NtpResponder::kToday),
-                                   std::chrono::milliseconds(1500)};
+                                   std::chrono::seconds(20)};
     });
     auto start = std::chrono::steady_clock::now();
     // 45 frames: the query is asked after 0.5 s and still out when the run ends.
-    Result r = Launch(s, slow.Port(), "trace.jsonl", "45");
+    Result r = Launch(s, slow.Port(), "trace.jsonl", "45", "30");
     auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(slow.Requests(), 1);
-    EXPECT_LT(took, std::chrono::milliseconds(1400));
+    EXPECT_LT(took, std::chrono::seconds(10));
     EXPECT_EQ(s.Read("trace.jsonl").find("FirstPlayTime"), std::string::npos);
 }
 

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -63,7 +64,11 @@ public:
         return [seconds](const ntp::Packet& r) { return Reply{GoodReply(r, seconds())}; };
     }
     ~NtpResponder() {
-        stop_ = true;
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        stopped_.notify_all();
         thread_.join();
         ::close(socket_);
         ::close(other_);
@@ -109,7 +114,11 @@ private:
             }
             ++requests_;
             Reply reply = handler_(request);
-            if (reply.delay.count() > 0) std::this_thread::sleep_for(reply.delay);
+            if (reply.delay.count() > 0) {
+                // A held reply is given up when the responder goes.
+                std::unique_lock lock(mutex_);
+                if (stopped_.wait_for(lock, reply.delay, [this] { return stop_.load(); })) break;
+            }
             if (reply.bytes.empty()) continue;
             ::sendto(reply.fromOtherPort ? other_ : socket_, reply.bytes.data(), reply.bytes.size(),
                      0, reinterpret_cast<sockaddr*>(&from), size);
@@ -124,6 +133,7 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<int> requests_{0};
     mutable std::mutex mutex_;
+    std::condition_variable stopped_;
     std::vector<ntp::Packet> received_;
     std::thread thread_;
 };
