@@ -10,7 +10,6 @@
 #include "services/saved_state.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -66,7 +65,6 @@ int WholeHours(double now, int64_t first) {
 engine::Routine MenuController::CountPlayTime() {
     engine::Store& store = SavedState(scene());
     totalPlayTime = store.Get(keys::TotalPlayTime, 0.0f);
-    if (!std::isfinite(totalPlayTime) || totalPlayTime < 0) totalPlayTime = 0;
     for (const PlayTimeEvent& event : kPlayTimeEvents)
         this->*event.flag = store.Get(event.key, 0) == 1;
     float lastReading = 0;

@@ -47,7 +47,8 @@ void Work(const std::shared_ptr<Pending>& pending, const NetworkTime::Request& r
     int seen = peak.load();
     while (now > seen && !peak.compare_exchange_weak(seen, now)) {
     }
-    ntp::QueryResult result = ntp::Query(request.server, pending->deadline, request.receiveTimeout);
+    ntp::QueryResult result =
+        ntp::Query(request.server, pending->deadline, request.receiveTimeout, request.resolve);
     running.fetch_sub(1);
     // Free before the answer is out: whoever reads it may ask again at once.
     busy.store(false);

@@ -30,6 +30,7 @@ public:
         ntp::Server server;
         double timeoutSeconds = 2; // the whole query, DNS included
         std::chrono::milliseconds receiveTimeout = kReceiveTimeout;
+        ntp::Resolver resolve = ntp::SystemResolve;
     };
     using Done = std::function<void(const ntp::QueryResult&)>;
 

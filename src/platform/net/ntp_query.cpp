@@ -52,33 +52,6 @@ std::optional<Nonce> FreshNonce() {
     return nonce;
 }
 
-// The first IPv4 address of the host, or why there is none.
-std::optional<sockaddr_in> Resolve(const Server& server, std::string& error) {
-    if (server.host.empty()) {
-        error = "no time server host set";
-        return std::nullopt;
-    }
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* list = nullptr;
-    int rc = ::getaddrinfo(server.host.c_str(), nullptr, &hints, &list);
-    if (rc != 0) {
-        error = "host " + server.host + " not found: " + ::gai_strerror(rc);
-        return std::nullopt;
-    }
-    std::optional<sockaddr_in> address;
-    if (list && list->ai_family == AF_INET && list->ai_addrlen >= sizeof(sockaddr_in)) {
-        address.emplace();
-        std::memcpy(&*address, list->ai_addr, sizeof(sockaddr_in));
-        address->sin_port = htons(server.port);
-    } else {
-        error = "host " + server.host + " has no IPv4 address";
-    }
-    ::freeaddrinfo(list);
-    return address;
-}
-
 bool SameEndpoint(const sockaddr_in& a, const sockaddr_in& b) {
     return a.sin_family == b.sin_family && a.sin_port == b.sin_port &&
            a.sin_addr.s_addr == b.sin_addr.s_addr;
@@ -115,12 +88,38 @@ QueryResult Receive(const Socket& socket, const sockaddr_in& to, const Nonce& no
 
 } // namespace
 
+std::optional<sockaddr_in> SystemResolve(const Server& server, std::string& error) {
+    if (server.host.empty()) {
+        error = "no time server host set";
+        return std::nullopt;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* list = nullptr;
+    int rc = ::getaddrinfo(server.host.c_str(), nullptr, &hints, &list);
+    if (rc != 0) {
+        error = "host " + server.host + " not found: " + ::gai_strerror(rc);
+        return std::nullopt;
+    }
+    std::optional<sockaddr_in> address;
+    if (list && list->ai_family == AF_INET && list->ai_addrlen >= sizeof(sockaddr_in)) {
+        address.emplace();
+        std::memcpy(&*address, list->ai_addr, sizeof(sockaddr_in));
+        address->sin_port = htons(server.port);
+    } else {
+        error = "host " + server.host + " has no IPv4 address";
+    }
+    ::freeaddrinfo(list);
+    return address;
+}
+
 QueryResult Query(const Server& server, Clock::time_point deadline,
-                  std::chrono::milliseconds receiveTimeout) {
+                  std::chrono::milliseconds receiveTimeout, const Resolver& resolve) {
     std::optional<Nonce> nonce = FreshNonce();
     if (!nonce) return {0, SystemError("no random bytes for the request")};
     std::string error;
-    std::optional<sockaddr_in> to = Resolve(server, error);
+    std::optional<sockaddr_in> to = resolve(server, error);
     if (!to) return {0, error};
     if (Clock::now() >= deadline) return {0, "host " + server.host + " looked up too late"};
     Socket socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));

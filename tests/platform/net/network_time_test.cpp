@@ -8,6 +8,7 @@
 
 #include <dirent.h>
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -154,6 +155,40 @@ TEST(NetworkTime, AReplyPastTheDeadlineIsNotWaitedFor) {
         scene.RunFrame(clock);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 550ms);
     EXPECT_EQ(answer.result->milliseconds, 0u);
+}
+
+TEST(NetworkTime, ALookupPastTheDeadlineIsAbandonedAndOpensNoSocket) {
+    NtpResponder responder(NtpResponder::At([] { return NtpResponder::kToday; }));
+    std::atomic<bool> lookupEnded{false};
+    NetworkTime::Request slow = Local(responder.Port(), 0.1);
+    slow.resolve = [&lookupEnded](const ntp::Server& server, std::string& error) {
+        std::this_thread::sleep_for(400ms); // a DNS answer long after the deadline
+        auto address = ntp::SystemResolve(server, error);
+        lookupEnded = true;
+        return address;
+    };
+    Scene scene;
+    SteadyClock clock;
+    const size_t before = OpenDescriptors();
+    Answer late, meanwhile, after;
+    NetworkTime::Ask(scene, slow, Into(scene, late));
+    while (!late.result)
+        scene.RunFrame(clock);
+    EXPECT_FALSE(lookupEnded) << "answered at the deadline, not at the end of the lookup";
+    EXPECT_EQ(late.result->milliseconds, 0u);
+    NetworkTime::Ask(scene, Local(responder.Port()), Into(scene, meanwhile));
+    while (!meanwhile.result)
+        scene.RunFrame(clock);
+    EXPECT_NE(meanwhile.result->error.find("still running"), std::string::npos);
+    while (NetworkTime::RunningWorkers() > 0)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(lookupEnded);
+    EXPECT_EQ(responder.Requests(), 0) << "the late lookup sent nothing";
+    EXPECT_EQ(OpenDescriptors(), before);
+    NetworkTime::Ask(scene, Local(responder.Port()), Into(scene, after));
+    while (!after.result)
+        scene.RunFrame(clock);
+    EXPECT_EQ(after.result->milliseconds, uint64_t{NtpResponder::kToday} * 1000);
 }
 
 } // namespace
