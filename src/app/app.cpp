@@ -234,8 +234,10 @@ int App::Start(const Options& options) {
         InstallTrace(*trace, scene, *store, seed);
         AddRunDistance(*trace, scene);
     }
+    // A launch that writes no saved state writes no analytics log either.
+    const bool writesDataDir = !store->WritesNothing();
     game::InstallSavedState(scene, std::move(store));
-    game::InstallDesktopAnalytics(scene, dataDir);
+    game::InstallDesktopAnalytics(scene, writesDataDir ? dataDir : std::filesystem::path());
     scene.Service<Settings>() = std::move(settings);
     ComponentRegistry registry;
     game::RegisterGameComponents(registry);

@@ -50,12 +50,19 @@ std::string ParamsText(const EventParameters& parameters) {
 } // namespace
 
 AnalyticsLog::AnalyticsLog(Scene& scene, const std::filesystem::path& dataDir) : scene_(scene) {
-    if (dataDir.empty()) return;
-    file_ = dataDir / kAnalyticsLogFile;
+    if (!dataDir.empty()) file_ = dataDir / kAnalyticsLogFile;
+}
+
+// At the first event: a launch that records nothing leaves no file behind.
+bool AnalyticsLog::Open() {
+    if (fd_ >= 0) return true;
+    if (file_.empty() || openFailed_) return false;
     fd_ = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0)
-        log::Line("Analytics log " + file_.string() + " cannot be opened (" + std::strerror(errno) +
-                  "); events are not written to it");
+    if (fd_ >= 0) return true;
+    openFailed_ = true;
+    log::Line("Analytics log " + file_.string() + " cannot be opened (" + std::strerror(errno) +
+              "); events are not written to it");
+    return false;
 }
 
 AnalyticsLog::~AnalyticsLog() {
@@ -70,7 +77,7 @@ void AnalyticsLog::Record(std::string_view service, std::string_view name,
     line["value"] = ValueJson(value);
     line["parameters"] = parameters ? nlohmann::ordered_json(*parameters) : nullptr;
     lines_.push_back(line.dump());
-    if (fd_ >= 0) {
+    if (Open()) {
         nlohmann::ordered_json timed;
         timed["time"] = WallClockNow();
         timed.update(line);

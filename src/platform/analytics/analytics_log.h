@@ -26,8 +26,8 @@ inline constexpr std::string_view kAnalyticsLogFile = data_dir_files::kAnalytics
 
 class AnalyticsLog {
 public:
-    // `dataDir` empty: memory only. A file that cannot be opened is one log line; the events
-    // are then still traced and kept in memory.
+    // `dataDir` empty: memory only. The file is opened at the first event; one that cannot be
+    // opened is one log line, and the events are then still traced and kept in memory.
     AnalyticsLog(Scene& scene, const std::filesystem::path& dataDir);
     ~AnalyticsLog();
     AnalyticsLog(const AnalyticsLog&) = delete;
@@ -39,11 +39,13 @@ public:
     const std::vector<std::string>& Lines() const { return lines_; }
 
 private:
+    bool Open();
     void Append(const std::string& line);
 
     Scene& scene_;
     std::filesystem::path file_;
     int fd_ = -1;
+    bool openFailed_ = false;
     bool reportedFailure_ = false;
     std::vector<std::string> lines_;
 };
