@@ -1,5 +1,6 @@
 #include "app/window_runner.h"
 
+#include "platform/core/frame_pump.h"
 #include "platform/core/log.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
@@ -95,9 +96,11 @@ int RunWindowed(OpenWindow& open, Scene& scene, Clock& clock, const WindowRunCon
     scene.SetDrawer(&drawer);
     FitScreen(scene, *window);
     Vec2 lastPointer;
-    for (long frame = 1; config.frames == 0 || frame <= config.frames; ++frame) {
+    long frame = 1;
+    RunFrames([&]() -> bool {
+        if (config.frames != 0 && frame > config.frames) return false;
         const FrameInput& in = window->PollEvents();
-        if (in.quitRequested) break;
+        if (in.quitRequested) return false;
         if (in.resized) FitScreen(scene, *window);
         FeedInput(scene, in, config, lastPointer);
         if (beforeFrame) beforeFrame(frame);
@@ -108,7 +111,9 @@ int RunWindowed(OpenWindow& open, Scene& scene, Clock& clock, const WindowRunCon
         scene.RunFrame(clock);
         window->Present();
         window->PaceFrame();
-    }
+        ++frame;
+        return true;
+    });
     scene.SetDrawer(nullptr);
     if (!config.screenshotPath.empty() && !drawer.screenshotWritten && !drawer.screenshotFailed) {
         drawer.screenshotFailed = true;

@@ -22,7 +22,7 @@
 //   frame is destroyed: locals are released by their destructors, no line after the wait runs.
 #include "platform/core/handle.h"
 
-#include <coroutine>
+#include "platform/core/coroutine_compat.h"
 #include <cstdint>
 #include <exception>
 #include <utility>

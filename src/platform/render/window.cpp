@@ -45,7 +45,7 @@ void KeepDriverLoaded() {
 }
 
 bool PreferGles() {
-#if defined(__ANDROID__)
+#if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
     return true;
 #else
     return false;
@@ -167,6 +167,9 @@ void Window::Present() {
 }
 
 void Window::PaceFrame() {
+#if defined(__EMSCRIPTEN__)
+    return; // the browser's animation frames pace the page
+#endif
     auto now = std::chrono::steady_clock::now();
     if (vsyncPaces_) {
         nextFrame_ = now;

@@ -1,6 +1,7 @@
 #include "platform/store/store.h"
 
 #include "platform/core/log.h"
+#include "platform/core/saved_files.h"
 #include "platform/store/database.h"
 #include "platform/store/key_file.h"
 #include "platform/store/move_aside.h"
@@ -357,6 +358,7 @@ bool Store::Flush() {
     if (status == DbStatus::Ok) {
         if (failing_) Log("writing to " + database_->Path().string() + " works again");
         failing_ = false;
+        KeepSavedFiles();
         return true;
     }
     // A file that breaks a second time in one launch is not set aside again: retry later.

@@ -1,0 +1,7 @@
+#include "platform/core/saved_files.h"
+
+namespace engine {
+
+void KeepSavedFiles() {}
+
+} // namespace engine

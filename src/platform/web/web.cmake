@@ -1,0 +1,43 @@
+# The web build's libraries and page, for tools/web. GAME_WEB_PREFIX holds what tools/web built
+# with emscripten from Debian's source packages: SQLite, libsodium, FreeType, SDL2, SDL2_ttf,
+# and the header-only JSON and stb headers.
+set(prefix ${GAME_WEB_PREFIX})
+if(NOT prefix)
+  message(FATAL_ERROR "GAME_WEB_PREFIX is not set: build the web page with tools/web")
+endif()
+
+function(web_library name)
+  add_library(${name} INTERFACE IMPORTED)
+  set_target_properties(${name} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${prefix}/include"
+                                           INTERFACE_LINK_LIBRARIES "${ARGN}")
+endfunction()
+web_library(PkgConfig::SQLITE ${prefix}/lib/libsqlite3.a)
+web_library(PkgConfig::SODIUM ${prefix}/lib/libsodium.a)
+web_library(PkgConfig::SDL2 ${prefix}/lib/libSDL2_ttf.a ${prefix}/lib/libSDL2.a
+            ${prefix}/lib/libfreetype.a)
+set_property(TARGET PkgConfig::SDL2 APPEND PROPERTY INTERFACE_INCLUDE_DIRECTORIES
+                                                    "${prefix}/include/SDL2")
+web_library(OpenGL::GL)
+web_library(OpenGL::EGL)
+web_library(Threads::Threads)
+web_library(nlohmann_json::nlohmann_json)
+set(GAME_STB_INCLUDE_DIR ${prefix}/include/stb)
+# The renderer's font, packed at the path it is read from.
+set(GAME_WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+
+# C++ exceptions are caught (bad data and bad flags are reported through them).
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+function(game_web_page target)
+  set(web ${CMAKE_SOURCE_DIR}/src/platform/web)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html")
+  target_link_options(${target} PRIVATE
+    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=67108864 -sSTACK_SIZE=1048576 -sEXIT_RUNTIME=1
+    -sEXPORTED_RUNTIME_METHODS=FS,callMain -sFORCE_FILESYSTEM=1 -lidbfs.js
+    --pre-js ${web}/page.js --shell-file ${web}/shell.html
+    --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets
+    --preload-file ${GAME_WEB_FONT}@${GAME_WEB_FONT})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web}/page.js ${web}/shell.html)
+endfunction()
