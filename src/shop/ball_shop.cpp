@@ -161,7 +161,7 @@ void BallShop::SetitemUnlocked(int itemNo) {
 }
 
 bool BallShop::NewItemAvailable() const {
-    return std::ranges::find(itemStatus, kNew) != itemStatus.end();
+    return std::find(itemStatus.begin(), itemStatus.end(), kNew) != itemStatus.end();
 }
 
 void BallShop::ShowRequirementPopup(int itemNo) {

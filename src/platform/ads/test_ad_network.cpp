@@ -1,4 +1,5 @@
 #include "platform/ads/test_ad_network.h"
+#include "platform/core/number_text.h"
 
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -16,7 +17,7 @@ std::optional<AdChance> AdChance::Parse(std::string_view text) {
     if (text.empty()) return std::nullopt;
     if (text.find(',') == std::string_view::npos && text != "0" && text != "1") {
         double p = -1;
-        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), p);
+        auto [end, ec] = engine::FloatFromChars(text.data(), text.data() + text.size(), p);
         if (ec != std::errc() || end != text.data() + text.size() || !(p >= 0 && p <= 1))
             return std::nullopt;
         return Probability(p);

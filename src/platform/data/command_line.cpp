@@ -1,4 +1,5 @@
 #include "platform/data/command_line.h"
+#include "platform/core/number_text.h"
 
 #include "platform/data/usage_error.h"
 
@@ -31,7 +32,7 @@ uint64_t Whole(const Arg& arg, uint64_t low, uint64_t high) {
 double Number(const Arg& arg, double low, double high, std::string_view expected) {
     double value = 0;
     const char* end = arg.value.data() + arg.value.size();
-    auto [ptr, error] = std::from_chars(arg.value.data(), end, value);
+    auto [ptr, error] = FloatFromChars(arg.value.data(), end, value);
     if (error != std::errc() || ptr != end || !std::isfinite(value) || value < low || value > high)
         Bad(arg, expected);
     return value;

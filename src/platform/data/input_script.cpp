@@ -1,4 +1,5 @@
 #include "platform/data/input_script.h"
+#include "platform/core/number_text.h"
 
 #include "platform/data/json_document.h"
 #include "platform/data/load_error.h"
@@ -47,7 +48,7 @@ public:
     }
     float Coordinate(std::string_view word) const {
         float value = 0;
-        auto [ptr, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+        auto [ptr, error] = engine::FloatFromChars(word.data(), word.data() + word.size(), value);
         if (error != std::errc() || ptr != word.data() + word.size() || !std::isfinite(value))
             Fail("expected a screen coordinate in pixels, got \"" + std::string(word) + "\"");
         return value;
@@ -123,7 +124,8 @@ std::span<const InputScript::Event> InputScript::At(uint64_t frame) const {
                                 [](const Event& e, uint64_t f) { return e.frame < f; });
     auto high = std::upper_bound(low, events_.end(), frame,
                                  [](uint64_t f, const Event& e) { return f < e.frame; });
-    return {low, high};
+    // Pointer and count: the web toolchain's span has no iterator-pair constructor.
+    return {events_.data() + (low - events_.begin()), static_cast<std::size_t>(high - low)};
 }
 
 void InputScript::Feed(uint64_t frame, Input& input, TraceWriter* trace) const {

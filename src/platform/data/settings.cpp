@@ -1,4 +1,5 @@
 #include "platform/data/settings.h"
+#include "platform/core/number_text.h"
 
 #include "platform/data/json_document.h"
 #include "platform/data/load_error.h"
@@ -20,7 +21,7 @@ bool ValidName(std::string_view name) {
 
 bool ParseNumber(std::string_view text, double& value) {
     const char* end = text.data() + text.size();
-    auto [ptr, error] = std::from_chars(text.data(), end, value);
+    auto [ptr, error] = FloatFromChars(text.data(), end, value);
     return error == std::errc() && ptr == end && std::isfinite(value);
 }
 

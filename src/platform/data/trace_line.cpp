@@ -1,4 +1,5 @@
 #include "platform/data/trace_line.h"
+#include "platform/core/number_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -63,7 +64,7 @@ void TraceLine::AppendNumber(std::string& out, double value) {
         return;
     }
     char text[32];
-    auto result = std::to_chars(text, text + sizeof text, value);
+    auto result = FloatToChars(text, text + sizeof text, value);
     out.append(text, result.ptr);
 }
 
@@ -73,7 +74,7 @@ void TraceLine::AppendFloat(std::string& out, float value) {
         return;
     }
     char text[32];
-    auto result = std::to_chars(text, text + sizeof text, value);
+    auto result = FloatToChars(text, text + sizeof text, value);
     out.append(text, result.ptr);
 }
 

@@ -11,9 +11,14 @@ namespace engine {
 
 Checkpointer::Checkpointer(std::filesystem::path database) : database_(std::move(database)) {}
 
-Checkpointer::~Checkpointer() = default;
+// The flags only record what was asked; nothing waits on them.
+Checkpointer::~Checkpointer() {
+    stopping_ = true;
+}
 
-void Checkpointer::Request() {}
+void Checkpointer::Request() {
+    requested_ = true;
+}
 
 void Checkpointer::Run() {}
 

@@ -1,4 +1,5 @@
 #include "platform/store/value_codec.h"
+#include "platform/core/number_text.h"
 
 #include <bit>
 
@@ -34,7 +35,7 @@ std::vector<uint8_t> EncodeValue(const StoredValue& value) {
         PutU32(out, static_cast<uint32_t>(static_cast<uint64_t>(*l)));
         PutU32(out, static_cast<uint32_t>(static_cast<uint64_t>(*l) >> 32));
     } else if (auto* f = std::get_if<float>(&value)) {
-        PutU32(out, std::bit_cast<uint32_t>(*f));
+        PutU32(out, BitCast<uint32_t>(*f));
     } else {
         const auto& array = std::get<std::vector<int32_t>>(value);
         out.reserve(array.size() * 4);
@@ -51,7 +52,7 @@ DecodeResult DecodeValue(ValueType type, std::span<const uint8_t> bytes) {
     if (bytes.size() != size) return {std::nullopt, "wrong value size"};
     const uint32_t low = GetU32(bytes.data());
     if (type == ValueType::Int) return {static_cast<int32_t>(low), {}};
-    if (type == ValueType::Float) return {std::bit_cast<float>(low), {}};
+    if (type == ValueType::Float) return {BitCast<float>(low), {}};
     const uint64_t high = GetU32(bytes.data() + 4);
     return {static_cast<int64_t>(high << 32 | low), {}};
 }

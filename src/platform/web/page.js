@@ -44,7 +44,9 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   };
   window.addEventListener('pagehide', () => { if (typeof FS !== 'undefined') FS.syncfs(false, () => {}); });
 
-  Module.preRun = [function () {
+  // Pushed, not set: the packed assets' loader has its own step in here.
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
     FS.mkdirTree(dataHome);
     FS.mount(IDBFS, {}, dataHome);
     addRunDependency('saved-state');
@@ -67,7 +69,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
         return new Promise(() => {}); // held while the page lives
       });
     }
-  }];
+  });
 
   // The end of the first animation frame after main started: the first drawn frame, counted
   // from the start of the page's navigation.

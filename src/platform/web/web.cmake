@@ -27,17 +27,19 @@ set(GAME_WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
 
 # C++ exceptions are caught (bad data and bad flags are reported through them).
 add_compile_options(-fexceptions)
+# The coroutine names come from the Coroutines TS there (platform/core/coroutine_compat.h).
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 
 function(game_web_page target)
   set(web ${CMAKE_SOURCE_DIR}/src/platform/web)
-  set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html")
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".js")
   target_link_options(${target} PRIVATE
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
-    -sINITIAL_MEMORY=67108864 -sSTACK_SIZE=1048576 -sEXIT_RUNTIME=1
+    -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576 -sEXIT_RUNTIME=1
     -sEXPORTED_RUNTIME_METHODS=FS,callMain -sFORCE_FILESYSTEM=1 -lidbfs.js
-    --pre-js ${web}/page.js --shell-file ${web}/shell.html
-    --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets
-    --preload-file ${GAME_WEB_FONT}@${GAME_WEB_FONT})
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web}/page.js ${web}/shell.html)
+    "SHELL:--pre-js ${web}/page.js"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+    "SHELL:--preload-file ${GAME_WEB_FONT}@${GAME_WEB_FONT}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web}/page.js)
 endfunction()
