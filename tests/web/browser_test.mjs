@@ -105,6 +105,7 @@ try {
           `(first ${first}, second ${second})`);
 
     // A windowed game holds the saved state; a second tab of the same page is refused.
+    await page.close();
     const holder = await context.newPage();
     await holder.goto(pageUrl(['--seed', '3']));
     await holder.waitForFunction(() => window.gameFirstFrameMs !== undefined, null, { timeout: 60000 });

@@ -22,7 +22,8 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   Module.canvas = document.getElementById('canvas');
   Module.print = (line) => { window.gameLog.push(line); console.log(line); };
   Module.printErr = (line) => { window.gameLog.push(line); console.error(line); };
-  Module.onExit = (code) => { window.gameExit = code; };
+  let releaseTab = () => {};
+  Module.onExit = (code) => { window.gameExit = code; releaseTab(); };
   Module.onAbort = (what) => { window.gameExit = 134; say('The game stopped: ' + what); };
   window.gameFiles = (path) => {
     try { return FS.readFile(path, { encoding: 'utf8' }); } catch (e) { return null; }
@@ -66,7 +67,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
           return undefined;
         }
         removeRunDependency('one-tab');
-        return new Promise(() => {}); // held while the page lives
+        return new Promise((release) => { releaseTab = release; }); // held until the game exits
       });
     }
   });
