@@ -9,6 +9,8 @@
 #include "platform/data/scene_loader.h"
 #include "platform/data/settings.h"
 #include "platform/data/usage_error.h"
+#include "platform/mobile/desktop_services.h"
+#include "platform/mobile/reminder_file.h"
 #include "platform/store/store.h"
 #include "run/game_controller.h"
 #include "run/run_setup.h"
@@ -128,6 +130,29 @@ bool ConfigureRun(Scene& scene, const Options& options, uint64_t seed) {
     return true;
 }
 
+// The desktop mobile services over the data dir, configured by the settings.
+void InstallMobileServices(Scene& scene, const Settings& settings,
+                           const std::filesystem::path& dataDir) {
+    DesktopServicesConfig config;
+    config.dataDir = dataDir;
+    config.notificationsAllowed = settings.GetBool("notifications_allowed", true);
+    config.ratingCoolingOffDays = settings.GetNumber("rating_cooling_off_days", 122);
+    Mobile(scene).Install(scene, DesktopServices(scene, config));
+}
+
+// `game --reminders`: reads the data dir's reminders and nothing else (no lock, no store), so
+// it may run beside a game that is playing. A data dir that does not exist is not made.
+int ListPendingReminders(const Options& options) {
+    Settings settings = LoadSettings(options);
+    std::string chosen =
+        options.dataDir.empty() ? settings.Get("data_dir", "") : options.dataDir.string();
+    std::filesystem::path dir = ChooseDataDir(App::kGameName, chosen, ProcessEnvironment());
+    std::string out;
+    bool ok = ListReminders(dir, SystemWallClockMs(), out);
+    (ok ? std::cout : std::cerr) << out;
+    return ok ? 0 : 1;
+}
+
 std::unique_ptr<Backend> ChooseBackend(const Options& options) {
     if (options.headless) return std::make_unique<HeadlessBackend>();
     return std::make_unique<WindowBackend>();
@@ -147,6 +172,7 @@ int App::Run(std::span<const std::string_view> args) {
         return 0;
     }
     try {
+        if (options.reminders) return ListPendingReminders(options);
         return Start(options);
     } catch (const UsageError& e) {
         return UsageFailure(e.what());
@@ -178,6 +204,7 @@ int App::Start(const Options& options) {
         AddRunDistance(*trace, scene);
     }
     game::InstallSavedState(scene, std::move(store));
+    InstallMobileServices(scene, settings, dataDir);
     scene.Service<Settings>() = std::move(settings);
     ComponentRegistry registry;
     game::RegisterGameComponents(registry);

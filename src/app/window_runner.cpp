@@ -1,6 +1,7 @@
 #include "app/window_runner.h"
 
 #include "platform/core/log.h"
+#include "platform/mobile/desktop_services.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/view/drawable.h"
@@ -85,6 +86,17 @@ int RunWindowed(Scene& scene, Clock& clock, const WindowRunConfig& config,
     if (!renderer) return 1;
     WindowDrawer drawer(*renderer, config);
     scene.SetDrawer(&drawer);
+    // The share's picture is read from the back buffer: in an end-of-frame wait, after the draw
+    // and before the frame is presented.
+    DesktopScreen& desktop = scene.Service<DesktopScreen>();
+    desktop.capture = [&renderer]() -> std::optional<Image> {
+        Image image;
+        renderer->ReadPixels(image);
+        return image;
+    };
+    desktop.setClipboard = [&window](const std::string& text) {
+        if (!window->SetClipboardText(text)) log::Line("share: the clipboard refused the message");
+    };
     FitScreen(scene, *window);
     Vec2 lastPointer;
     for (long frame = 1; config.frames == 0 || frame <= config.frames; ++frame) {
@@ -102,6 +114,7 @@ int RunWindowed(Scene& scene, Clock& clock, const WindowRunConfig& config,
         window->PaceFrame();
     }
     scene.SetDrawer(nullptr);
+    desktop = {};
     return drawer.screenshotFailed ? 1 : 0;
 }
 

@@ -53,6 +53,7 @@ engine::Routine GameController::DelayedGameOverScreen(float waitTime) {
 void GameController::GameOver() {
     TraceState("game_over");
     didShowSecondChance = false;
+    if (MenuController* menu = MenuController::menuCInstance) menu->ReportHighScore(score);
     SaveVariables(false);
     SetScore(0);
     if (!endlessModeEnabled) ++gameOverCounter;
@@ -73,6 +74,13 @@ void GameController::HitFinish() {
     if (MenuController* menu = MenuController::menuCInstance) menu->ToggleFinishScreen(true);
     ++currentLevel;
     SaveVariables(true);
+    MenuController* menu = MenuController::menuCInstance;
+    if (!menu) return;
+    // The level just reached is 3 or 10, and no later level was reached before.
+    if ((currentLevel == 10 && maxLevelReached <= 10) || (currentLevel == 3 && maxLevelReached <= 3))
+        menu->RateBtnPressed(false);
+    menu->ReportLevelUnlocked(currentLevel);
+    menu->ReportHighScore(score);
 }
 
 void GameController::SetEffectActive(size_t index, bool active) {

@@ -30,4 +30,17 @@ bool Image::WritePng(const std::string& path, std::string& error) const {
     return true;
 }
 
+bool Image::EncodePng(std::vector<std::uint8_t>& out) const {
+    out.clear();
+    if (width_ == 0 || height_ == 0) return false;
+    auto append = [](void* context, void* data, int size) {
+        auto* bytes = static_cast<std::vector<std::uint8_t>*>(context);
+        auto* begin = static_cast<const std::uint8_t*>(data);
+        bytes->insert(bytes->end(), begin, begin + size);
+    };
+    return stbi_write_png_to_func(append, &out, width_, height_, 4, pixels_.data(), width_ * 4) !=
+               0 &&
+           !out.empty();
+}
+
 } // namespace engine
