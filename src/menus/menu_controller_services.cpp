@@ -61,8 +61,8 @@ engine::Routine MenuController::CaptureScreenShot() {
     GameController* gc = GameController::gameCInstance;
     engine::ShareContent content;
     content.fileName = "screenShot";
-    content.message = "Nice! I scored " + std::to_string(gc ? gc->bestScore : 0) +
-                      " in #Dashoo ! " + iTunesLink;
+    content.message =
+        "Nice! I scored " + std::to_string(gc ? gc->bestScore : 0) + " in #Dashoo ! " + iTunesLink;
     content.subject = "";
     mobile.Share(picture ? &*picture : nullptr, content);
 }

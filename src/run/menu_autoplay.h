@@ -3,7 +3,8 @@
 // screens as a player would, by taps at the buttons' screen points
 // (`MenuController::ScreenPointOf`): the start area "StartGameCollider" in the main menu, and
 // after a crash the game-over screen's new-game control "NewGameBtn" once it is on the screen.
-// A finished level needs no tap: it resets by itself into the main menu.
+// A finished level needs no tap: it resets by itself into the main menu. A rating card over the
+// menus ("RatingCard/Card/NotNowBtn") is closed first.
 //
 // In each screen it waits `tapDelay` seconds of game time, and until the button has come to rest
 // on the screen, before it taps, as a player does; it never taps while a run is in progress or a

@@ -56,13 +56,28 @@ json LastSave(const std::vector<json>& lines, const std::string& key) {
     return value;
 }
 
+// What a launch wrote to stderr besides the engagement services' own lines (the reminder, the
+// app event, the rating card, the boards, a share), which every launch may write.
+std::string ErrorLines(const std::string& err) {
+    static const char* kServices[] = {"notifications: ", "app event ",
+                                      "rating: ", "leaderboards: ", "share: "};
+    std::istringstream in(err);
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+        bool service = std::any_of(std::begin(kServices), std::end(kServices),
+                                   [&](const char* p) { return line.rfind(p, 0) == 0; });
+        if (!service) out += line + "\n";
+    }
+    return out;
+}
+
 // The autoplay bot alone, no --start: 20000 frames (333 s of play at 1/60 s a frame).
 std::string PlayAutoplay(const Scratch& s, const std::string& data, const std::string& trace,
                          const std::string& seed = "3") {
     Result r = RunGame(s, {"--headless", "--seed", seed, "--autoplay", "--autoplay-miss", "0.3",
                            "--frames", "20000", "--data-dir", s / data, "--trace", s / trace});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ErrorLines(r.err), "");
     return s.Read(trace);
 }
 

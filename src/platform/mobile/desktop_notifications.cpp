@@ -26,7 +26,8 @@ DesktopNotifications::DesktopNotifications(const DesktopServicesConfig& config,
         pending_ = ReadReminders(*text);
     } catch (const std::exception& e) {
         // The next schedule replaces it; until then the listing reports it broken.
-        log::Line("notifications: " + file_.string() + ": " + e.what() + " (replaced at the next change)");
+        log::Line("notifications: " + file_.string() + ": " + e.what() +
+                  " (replaced at the next change)");
     }
 }
 
@@ -53,8 +54,7 @@ void DesktopNotifications::Keep() {
     std::string text = WriteReminders(pending_);
     worker_->Queue([file = file_, text = std::move(text), answers = &answers_] {
         std::string error;
-        if (ReplaceFile(file, text, error))
-            return;
+        if (ReplaceFile(file, text, error)) return;
         answers->Post([error] { log::Line("notifications: " + error); });
     });
 }

@@ -25,7 +25,8 @@ DesktopRating::DesktopRating(Scene& scene, const DesktopServicesConfig& config,
         return;
     }
     nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_object() && doc.contains("last_shown_ms") && doc["last_shown_ms"].is_number_integer())
+    if (doc.is_object() && doc.contains("last_shown_ms") &&
+        doc["last_shown_ms"].is_number_integer())
         lastShownMs_ = doc["last_shown_ms"].get<int64_t>();
     else
         log::Line("rating: " + file_.string() + " is broken; the card may show again");
@@ -35,7 +36,8 @@ void DesktopRating::RequestReview() {
     int64_t now = clock_();
     if (lastShownMs_ && static_cast<double>(now - *lastShownMs_) < coolingOffMs_) {
         log::Line("rating: not shown, the card was shown on " + DateText(*lastShownMs_) +
-                  " (cooling-off period " + std::to_string(static_cast<int64_t>(coolingOffMs_ / 86'400'000)) + " days)");
+                  " (cooling-off period " +
+                  std::to_string(static_cast<int64_t>(coolingOffMs_ / 86'400'000)) + " days)");
         return;
     }
     RatingCard* card = scene_.Service<MobileViews>().ratingCard;

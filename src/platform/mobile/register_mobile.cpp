@@ -20,8 +20,8 @@ struct LabelRef {
     Handle Resolve(Object& root) const {
         Object* object = ref.Resolve(root);
         if (object && !object->Get<Label>())
-            throw LoadError(JsonDocument::Message(file, path,
-                                                  "object \"" + ref.Path() + "\" has no Label"));
+            throw LoadError(
+                JsonDocument::Message(file, path, "object \"" + ref.Path() + "\" has no Label"));
         return Handle(object);
     }
 };
@@ -60,8 +60,8 @@ ComponentBuild ParseLeaderboardScreen(const Fields& f) {
     for (const Fields& b : f.GetList("boards")) {
         std::string name = b.GetString("board");
         if (name.empty()) b.Fail("board", "needs a leaderboard name");
-        boards->push_back(
-            {name, ReadLabelRef(b, "ranks"), ReadLabelRef(b, "scores"), ReadLabelRef(b, "dates", false)});
+        boards->push_back({name, ReadLabelRef(b, "ranks"), ReadLabelRef(b, "scores"),
+                           ReadLabelRef(b, "dates", false)});
     }
     if (boards->empty()) f.Fail("boards", "needs at least one board");
     ObjectRef close = f.GetRef("close");
@@ -69,8 +69,8 @@ ComponentBuild ParseLeaderboardScreen(const Fields& f) {
     return [=](Object& self, Object& root) {
         auto& screen = self.Add<LeaderboardScreen>();
         for (const BoardRefs& b : *boards)
-            screen.boards.push_back({b.board, b.ranks.Resolve(root), b.scores.Resolve(root),
-                                     b.dates.Resolve(root)});
+            screen.boards.push_back(
+                {b.board, b.ranks.Resolve(root), b.scores.Resolve(root), b.dates.Resolve(root)});
         screen.close = close.ResolveHandle(root);
         screen.emptyText = emptyText;
     };

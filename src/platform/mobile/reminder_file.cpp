@@ -65,7 +65,8 @@ std::vector<PendingReminder> ReadReminders(std::string_view text) {
             r.content = {Field(entry, "title"), Field(entry, "subtitle"), Field(entry, "body"),
                          Field(entry, "category")};
             const auto& at = entry.at("fire_at_ms");
-            if (!at.is_number_integer()) throw std::runtime_error("fire_at_ms is not a whole number");
+            if (!at.is_number_integer())
+                throw std::runtime_error("fire_at_ms is not a whole number");
             r.fireAtMs = at.get<int64_t>();
             std::string repeat = Field(entry, "repeat");
             if (repeat != "daily" && repeat != "none")
@@ -112,8 +113,8 @@ bool ListReminders(const std::filesystem::path& dataDir, int64_t nowMs, std::str
         out = "No reminders pending (" + file.string() + ").\n";
         return true;
     }
-    out = std::to_string(pending) + (pending == 1 ? " reminder" : " reminders") +
-          " pending (" + file.string() + "):\n" + lines;
+    out = std::to_string(pending) + (pending == 1 ? " reminder" : " reminders") + " pending (" +
+          file.string() + "):\n" + lines;
     return true;
 }
 
