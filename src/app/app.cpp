@@ -132,9 +132,10 @@ bool ConfigureRun(Scene& scene, const Options& options, uint64_t seed) {
 
 // The desktop mobile services over the data dir, configured by the settings.
 void InstallMobileServices(Scene& scene, const Settings& settings,
-                           const std::filesystem::path& dataDir) {
+                           const std::filesystem::path& dataDir, bool writesNothing) {
     DesktopServicesConfig config;
     config.dataDir = dataDir;
+    config.writesNothing = writesNothing;
     config.notificationsAllowed = settings.GetBool("notifications_allowed", true);
     config.ratingCoolingOffDays = settings.GetNumber("rating_cooling_off_days", 122);
     Mobile(scene).Install(scene, DesktopServices(scene, config));
@@ -190,7 +191,10 @@ int App::Start(const Options& options) {
     // Declared before the scene so that it outlives it: behaviours may still write while the
     // scene is torn down.
     std::unique_ptr<TraceWriter> trace;
-    std::unique_ptr<Store> store = Store::Open(dataDir);
+    // The saved state and the services' files are written alike: a launch whose store writes
+    // nothing writes none of the reminders, rating, boards or shares either.
+    const StoreWrites writes = StoreWrites::ToDataDir;
+    std::unique_ptr<Store> store = Store::Open(dataDir, writes);
     if (options.wipeSavedState) {
         store->DeleteAll();
         log::Line("Saved state deleted (--wipe-saved-state)");
@@ -204,7 +208,7 @@ int App::Start(const Options& options) {
         AddRunDistance(*trace, scene);
     }
     game::InstallSavedState(scene, std::move(store));
-    InstallMobileServices(scene, settings, dataDir);
+    InstallMobileServices(scene, settings, dataDir, writes == StoreWrites::Nothing);
     scene.Service<Settings>() = std::move(settings);
     ComponentRegistry registry;
     game::RegisterGameComponents(registry);

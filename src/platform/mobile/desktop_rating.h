@@ -5,12 +5,14 @@
 #include "platform/mobile/desktop_services.h"
 #include "platform/mobile/disk_worker.h"
 
+#include "platform/data/data_dir_files.h"
+
 #include <memory>
 #include <optional>
 
 namespace engine {
 
-inline constexpr const char* kRatingFile = "rating.json";
+inline constexpr std::string_view kRatingFile = data_dir_files::kRating;
 
 class DesktopRating final : public StoreRating {
 public:

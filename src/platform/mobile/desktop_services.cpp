@@ -29,8 +29,9 @@ MobileServices::Backends DesktopServices(Scene& scene, const DesktopServicesConf
 }
 
 const std::vector<std::string>& DesktopServiceFiles() {
-    static const std::vector<std::string> kFiles{kRemindersFile, kRatingFile, kLeaderboardsFile,
-                                                 kSharesFolder};
+    static const std::vector<std::string> kFiles{
+        std::string(kRemindersFile), std::string(kRatingFile), std::string(kLeaderboardsFile),
+        std::string(kSharesFolder)};
     return kFiles;
 }
 

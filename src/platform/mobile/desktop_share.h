@@ -9,11 +9,13 @@
 #include "platform/mobile/desktop_services.h"
 #include "platform/mobile/disk_worker.h"
 
+#include "platform/data/data_dir_files.h"
+
 #include <memory>
 
 namespace engine {
 
-inline constexpr const char* kSharesFolder = "shares";
+inline constexpr std::string_view kSharesFolder = data_dir_files::kShares;
 
 class DesktopShare final : public ScreenShare {
 public:

@@ -5,6 +5,8 @@
 //
 // Every statement binds its values as parameters. One connection per thread: the game reads
 // the top tens at start-up, the disk worker keeps its own connection for the writes.
+#include "platform/data/data_dir_files.h"
+
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -24,7 +26,7 @@ struct ScoreReport {
     BoardEntry entry;
 };
 
-inline constexpr const char* kLeaderboardsFile = "leaderboards.db";
+inline constexpr std::string_view kLeaderboardsFile = data_dir_files::kLeaderboards;
 inline constexpr int kTopCount = 10;
 
 class LeaderboardDb {

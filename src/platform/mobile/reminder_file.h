@@ -9,6 +9,8 @@
 // reminder then fires every 24 hours after it.
 #include "platform/mobile/mobile_services.h"
 
+#include "platform/data/data_dir_files.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -27,7 +29,7 @@ struct PendingReminder {
     std::optional<int64_t> NextFire(int64_t nowMs) const;
 };
 
-inline constexpr const char* kRemindersFile = "reminders.json";
+inline constexpr std::string_view kRemindersFile = data_dir_files::kReminders;
 
 std::string WriteReminders(const std::vector<PendingReminder>& reminders);
 // Throws std::runtime_error saying what is wrong with the text.
