@@ -32,10 +32,11 @@ public:
     Handle close;
     std::string emptyText = "-";
 
+    void Pressed(Object& control) override;
+
 protected:
     // The overlay starts inactive: it makes itself known to its service when attached.
     void Attached() override;
-    void Pressed(Object& control) override;
     const std::vector<Handle>& Controls() const override { return controls_; }
 
 private:

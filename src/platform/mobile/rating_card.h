@@ -28,10 +28,11 @@ public:
     Color starOn{1, 0.78f, 0.25f, 1};
     Color starOff{1, 1, 1, 0.35f};
 
+    void Pressed(Object& control) override;
+
 protected:
     // The overlay starts inactive: it makes itself known to its service when attached.
     void Attached() override;
-    void Pressed(Object& control) override;
     const std::vector<Handle>& Controls() const override { return controls_; }
 
 private:

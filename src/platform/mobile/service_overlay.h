@@ -23,9 +23,10 @@ public:
 
     void AfterFrame() override;
 
-protected:
-    // A tap on `control` (one of `Controls()` or a child of it) while open.
+    // What a tap on `control` (one of `Controls()`) does while open.
     virtual void Pressed(Object& control) = 0;
+
+protected:
     virtual const std::vector<Handle>& Controls() const = 0;
 
 private:
