@@ -154,7 +154,6 @@ TEST(Reminder, EnabledNotificationsIsSentOnceAcrossTwoLaunches) {
     second.Seconds(2);
     EXPECT_EQ(second.Service("schedule").size(), 1u);
     EXPECT_FALSE(second.log.Has("app event"));
-
 }
 
 TEST(Share, InEndlessModeTheLevelModeBestIsSharedFromTheFinishedFrame) {
@@ -227,10 +226,9 @@ TEST(Boards, AFinishReportsTheLevelReachedThenTheScore) {
     g.gc().AddScore(20);
     int score = g.gc().score;
     g.gc().HitFinish();
-    EXPECT_EQ(g.Service(),
-              (Lines{"service what=report_score board=Levels Unlocked score=6",
-                     "service what=report_score board=Highest Scores score=" +
-                         std::to_string(score)}));
+    EXPECT_EQ(g.Service(), (Lines{"service what=report_score board=Levels Unlocked score=6",
+                                  "service what=report_score board=Highest Scores score=" +
+                                      std::to_string(score)}));
 }
 
 TEST(Rating, AFinishAsksForARatingAtLevelsThreeAndTenReachedForTheFirstTime) {
@@ -239,7 +237,7 @@ TEST(Rating, AFinishAsksForARatingAtLevelsThreeAndTenReachedForTheFirstTime) {
         bool asks;
     };
     const Case cases[] = {
-        {2, 2, true},  {3, 3, false}, {2, 3, true},  {2, 4, false},  {9, 9, true},
+        {2, 2, true},  {3, 3, false},  {2, 3, true},  {2, 4, false},   {9, 9, true},
         {9, 10, true}, {9, 11, false}, {1, 1, false}, {10, 10, false}, {4, 4, false},
     };
     for (const Case& c : cases) {
@@ -283,6 +281,13 @@ TEST(Rating, TheRateButtonOpensTheCardWhichTakesTheTapsUntilAnswered) {
     EXPECT_EQ(g.Service("rating_answer"), (Lines{"service what=rating_answer stars=4"}));
     EXPECT_TRUE(g.log.Has("rating: 4 of 5 stars"));
     EXPECT_TRUE(g.Press("ShareBtn")) << "the column takes taps again";
+    // Asked again (no cooling-off here): the tap on the rate button, which lies where the
+    // card's first star comes up, is not also read as a star.
+    ASSERT_TRUE(g.Press("RateBtn"));
+    EXPECT_TRUE(card->IsOpen());
+    g.Seconds(1);
+    EXPECT_TRUE(card->IsOpen());
+    EXPECT_EQ(g.Service("rating_answer").size(), 1u);
 }
 
 TEST(Boards, TheFirstLeaderboardTapInitialisesAndTheSecondShowsTheBoards) {
@@ -308,7 +313,8 @@ TEST(Boards, TheFirstLeaderboardTapInitialisesAndTheSecondShowsTheBoards) {
     EXPECT_EQ(g.Service("show_leaderboards").size(), 1u);
     EXPECT_EQ(g.Service("game_services").size(), 1u) << "initialised once";
     auto text = [&](const char* path) { return g.scene.Find(path)->Get<engine::Label>()->Text(); };
-    EXPECT_EQ(text("LeaderboardScreen/Board1/Scores").substr(0, 3), std::to_string(g.gc().score) + "\n");
+    EXPECT_EQ(text("LeaderboardScreen/Board1/Scores").substr(0, 3),
+              std::to_string(g.gc().score) + "\n");
     EXPECT_EQ(text("LeaderboardScreen/Board3/Scores").substr(0, 2), "5\n");
     EXPECT_EQ(text("LeaderboardScreen/Board2/Scores"), "-\n-\n-\n-\n-\n-\n-\n-\n-\n-");
     EXPECT_EQ(text("LeaderboardScreen/Board1/Ranks").substr(0, 7), "1.\n2.\n3");

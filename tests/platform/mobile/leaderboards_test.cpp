@@ -51,6 +51,8 @@ TEST(Leaderboards, ScoresOfEarlierLaunchesComeBackBestFirst) {
             first.games->ReportScore("Highest Scores", score);
         first.games->ReportScore("Levels Unlocked", 3);
         EXPECT_EQ(first.Scores("Highest Scores"), (Scores{90, 90, 55, 40, 10}));
+        EXPECT_EQ(first.games->Tops().at("Highest Scores")[0].atMs, 1'001) << "shown at once";
+        EXPECT_EQ(first.games->Tops().at("Highest Scores")[1].atMs, 1'003);
     }
     Boards second(dir.Path());
     EXPECT_EQ(second.Scores("Highest Scores"), (Scores{90, 90, 55, 40, 10}));
