@@ -43,7 +43,7 @@ void DesktopGameServices::LoadTops() {
 
 size_t DesktopGameServices::Unwritten() const {
     std::lock_guard lock(pending_->mutex);
-    return pending_->reports.size();
+    return pending_->reports.size() + pending_->writing;
 }
 
 void DesktopGameServices::Initialize() {
@@ -79,18 +79,25 @@ void DesktopGameServices::ReportScore(std::string_view board, int64_t score) {
 }
 
 // Writes every score waiting, in one transaction; on failure they stay for the next write.
+// NOTE: the scores are taken out under the lock and written without it, so a report made while
+// the disk is slow never waits for it; the connection is the worker's alone.
 void DesktopGameServices::QueueWrite() {
     worker_->Queue([pending = pending_, answers = &scene_.answers()] {
-        std::lock_guard lock(pending->mutex);
-        if (pending->reports.empty()) return;
+        std::vector<ScoreReport> batch;
+        {
+            std::lock_guard lock(pending->mutex);
+            batch.swap(pending->reports);
+            pending->writing = batch.size();
+        }
+        if (batch.empty()) return;
         std::string error;
         bool ok = pending->db.IsOpen() || pending->db.Open(pending->file, false, error);
-        if (ok) ok = pending->db.Write(pending->reports, error);
+        if (ok) ok = pending->db.Write(batch, error);
+        std::lock_guard lock(pending->mutex);
+        pending->writing = 0;
         if (ok) {
-            size_t written = pending->reports.size();
-            pending->reports.clear();
             if (pending->failing)
-                answers->Post([written] {
+                answers->Post([written = batch.size()] {
                     log::Line("leaderboards: writes work again (" + std::to_string(written) +
                               " scores written)");
                 });
@@ -98,9 +105,9 @@ void DesktopGameServices::QueueWrite() {
             return;
         }
         pending->db.Close(); // reopened by the next write
+        pending->reports.insert(pending->reports.begin(), batch.begin(), batch.end());
         if (!pending->failing) {
-            size_t kept = pending->reports.size();
-            answers->Post([error, kept] {
+            answers->Post([error, kept = pending->reports.size()] {
                 log::Line("leaderboards: write failed (" + error + "); " + std::to_string(kept) +
                           " scores kept for the next write");
             });

@@ -34,14 +34,15 @@ public:
     size_t Unwritten() const;
 
 private:
-    // Shared with the worker's jobs: the scores waiting to be written and the worker's
-    // connection, both touched only under `mutex`, the connection only by the worker.
+    // Shared with the worker's jobs. `reports` (waiting), `writing` (being written) and
+    // `failing` under `mutex`; the connection `db` is touched by the worker alone.
     struct Pending {
         std::mutex mutex;
         std::vector<ScoreReport> reports;
+        size_t writing = 0;
+        bool failing = false; // the last write failed (logged once until one works)
         LeaderboardDb db;
         std::filesystem::path file;
-        bool failing = false; // the last write failed (logged once until one works)
     };
 
     void LoadTops();
