@@ -25,9 +25,10 @@ public:
         if (captureThisFrame) {
             std::string error;
             if (renderer_.Screenshot(config_.screenshotPath, error)) {
+                screenshotWritten = true;
                 log::Line("screenshot written: " + config_.screenshotPath);
             } else {
-                log::Line("screenshot failed: " + error);
+                screenshotError = "screenshot " + config_.screenshotPath + " not written: " + error;
                 screenshotFailed = true;
             }
             captureThisFrame = false;
@@ -35,7 +36,9 @@ public:
     }
 
     bool captureThisFrame = false;
+    bool screenshotWritten = false;
     bool screenshotFailed = false;
+    std::string screenshotError;
 
 private:
     Renderer& renderer_;
@@ -73,28 +76,34 @@ void FitScreen(Scene& scene, const Window& window) {
 
 } // namespace
 
-int RunWindowed(Scene& scene, Clock& clock, const WindowRunConfig& config,
-                const std::function<void(long frame)>& beforeFrame, std::string& error) {
+OpenWindow OpenWindowed(const WindowRunConfig& config, std::string& error) {
     Window::Options options;
     options.title = "Lanes";
     options.width = config.width;
     options.height = config.height;
     options.fallbackDpi = config.fallbackDpi;
-    auto window = Window::Create(options, error);
-    if (!window) return 1;
-    auto renderer = Renderer::Create(*window, {}, error);
-    if (!renderer) return 1;
-    WindowDrawer drawer(*renderer, config);
+    OpenWindow open;
+    open.window = Window::Create(options, error);
+    if (open.window) open.renderer = Renderer::Create(*open.window, {}, error);
+    if (!open.renderer) open.window.reset();
+    return open;
+}
+
+int RunWindowed(OpenWindow& open, Scene& scene, Clock& clock, const WindowRunConfig& config,
+                const std::function<void(long frame)>& beforeFrame, std::string& error) {
+    Window* window = open.window.get();
+    WindowDrawer drawer(*open.renderer, config);
     scene.SetDrawer(&drawer);
     // The share's picture is read from the back buffer: in an end-of-frame wait, after the draw
     // and before the frame is presented.
     DesktopScreen& desktop = scene.Service<DesktopScreen>();
-    desktop.capture = [&renderer]() -> std::optional<Image> {
+    Renderer* renderer = open.renderer.get();
+    desktop.capture = [renderer]() -> std::optional<Image> {
         Image image;
         renderer->ReadPixels(image);
         return image;
     };
-    desktop.setClipboard = [&window](const std::string& text) {
+    desktop.setClipboard = [window](const std::string& text) {
         if (!window->SetClipboardText(text)) log::Line("share: the clipboard refused the message");
     };
     FitScreen(scene, *window);
@@ -115,6 +124,12 @@ int RunWindowed(Scene& scene, Clock& clock, const WindowRunConfig& config,
     }
     scene.SetDrawer(nullptr);
     desktop = {};
+    if (!config.screenshotPath.empty() && !drawer.screenshotWritten && !drawer.screenshotFailed) {
+        drawer.screenshotFailed = true;
+        drawer.screenshotError = "screenshot " + config.screenshotPath +
+                                 " not written: the window closed before its frame";
+    }
+    if (drawer.screenshotFailed) error = drawer.screenshotError;
     return drawer.screenshotFailed ? 1 : 0;
 }
 

@@ -88,6 +88,19 @@ TEST(ServicesBinary, ASharePressedInTheWindowLandsInTheSharesFolder) {
     EXPECT_EQ(w * 960, h * 540) << "the whole frame";
 }
 
+TEST(ServicesBinary, AnOutputPathOntoTheServicesFilesIsRefused) {
+    Scratch s;
+    for (const char* file :
+         {"shares/screenShot.png", "reminders.json", "rating.json", "leaderboards.db"}) {
+        Result r = RunGame(s, {"--headless", "--frames", "1", "--data-dir", s / "data", "--trace",
+                               s / ("data/" + std::string(file))});
+        EXPECT_EQ(r.code, 2) << file << ": " << r.err;
+        EXPECT_NE(r.err.find("is one of the files the game keeps in its data dir"),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
 TEST(ServicesBinary, TheReadmeFlagTableIsWhatHelpPrints) {
     Scratch s;
     Result r = RunGame(s, {"--help"});

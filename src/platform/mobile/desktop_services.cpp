@@ -1,6 +1,5 @@
 #include "platform/mobile/desktop_services.h"
 
-#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/mobile/desktop_game_services.h"
 #include "platform/mobile/desktop_notifications.h"
@@ -23,8 +22,6 @@ MobileServices::Backends DesktopServices(Scene& scene, const DesktopServicesConf
     b.rating = std::make_unique<DesktopRating>(scene, config, worker);
     b.share = std::make_unique<DesktopShare>(scene, config, worker);
     b.games = std::make_unique<DesktopGameServices>(scene, config, worker);
-    if (!config.dataDir.empty() && config.writesNothing)
-        log::Line("services: this launch writes none of the reminders, rating, boards or shares");
     return b;
 }
 

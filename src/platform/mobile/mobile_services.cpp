@@ -11,6 +11,14 @@ void MobileServices::Install(Scene& scene, Backends backends) {
     backends_ = std::move(backends);
 }
 
+void MobileServices::Shutdown() {
+    // The game services first: the boards' last write says what it could not keep.
+    backends_.games.reset();
+    backends_.share.reset();
+    backends_.rating.reset();
+    backends_.notifications.reset();
+}
+
 namespace {
 void Trace(Scene* scene, std::initializer_list<TraceField> fields) {
     if (TraceSink* trace = scene ? scene->trace() : nullptr) trace->Event("service", fields);

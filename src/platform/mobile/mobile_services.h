@@ -89,6 +89,9 @@ public:
     };
 
     void Install(Scene& scene, Backends backends);
+    // Ends the implementations at once: their last writes land (or say that they could not)
+    // before this returns. Requests after it are traced and go nowhere.
+    void Shutdown();
     bool Installed() const { return scene_ != nullptr; }
 
     bool NotificationsInitialized() const;
