@@ -2,7 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/service_answers.h"
-#include "platform/mobile/atomic_file.h"
+#include "platform/mobile/read_whole_file.h"
 
 #include <cmath>
 

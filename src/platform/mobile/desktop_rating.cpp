@@ -3,9 +3,9 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/trace.h"
-#include "platform/mobile/atomic_file.h"
 #include "platform/mobile/leaderboard_screen.h"
 #include "platform/mobile/rating_card.h"
+#include "platform/mobile/read_whole_file.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
-#include "platform/mobile/atomic_file.h"
+#include "platform/mobile/read_whole_file.h"
 
 #include <sys/stat.h>
 
@@ -48,7 +48,7 @@ std::string WriteShare(const std::filesystem::path& folder, const std::string& n
     }
     std::vector<std::uint8_t> bytes;
     if (!picture->EncodePng(bytes)) return "cannot encode the picture of " + png.string();
-    if (!ReplaceFile(png, bytes, error)) return error;
+    if (!WriteWholeFile(png, bytes, error)) return error;
     return {};
 }
 

@@ -1,6 +1,6 @@
 #include "platform/mobile/reminder_file.h"
 
-#include "platform/mobile/atomic_file.h"
+#include "platform/mobile/read_whole_file.h"
 
 #include <nlohmann/json.hpp>
 

@@ -28,12 +28,7 @@ bool Image::WritePng(const std::string& path, std::string& error) const {
         return false;
     }
     std::vector<uint8_t> png;
-    const auto append = [](void* context, void* data, int size) {
-        const auto* bytes = static_cast<const uint8_t*>(data);
-        static_cast<std::vector<uint8_t>*>(context)->insert(
-            static_cast<std::vector<uint8_t>*>(context)->end(), bytes, bytes + size);
-    };
-    if (stbi_write_png_to_func(append, &png, width_, height_, 4, pixels_.data(), width_ * 4) == 0) {
+    if (!EncodePng(png)) {
         error = "cannot encode PNG " + path;
         return false;
     }

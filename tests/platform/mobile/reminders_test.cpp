@@ -1,8 +1,8 @@
 // The pending reminders: the desktop scheduler's file, its replacement at every change, the
 // permission, the writes-nothing mode, and what `game --reminders` prints from it.
 #include "platform/core/scene.h"
-#include "platform/mobile/atomic_file.h"
 #include "platform/mobile/desktop_notifications.h"
+#include "platform/mobile/read_whole_file.h"
 #include "platform/mobile/reminder_file.h"
 
 #include "support/log_capture.h"
@@ -101,7 +101,8 @@ TEST(Reminders, ALaunchThatWritesNothingReadsButNeverWrites) {
     practice.service->Schedule(kContent, 60, Repeat::None);
     practice.worker->Drain();
     EXPECT_EQ(ReadText(dir.Path() / kRemindersFile), before);
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "reminders.json.tmp"));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_EQ(entry.path().filename(), "reminders.json") << "nothing else written";
 }
 
 TEST(Reminders, NextFireOfADailyReminderIsTheNextDayAtTheSameTime) {
