@@ -11,6 +11,7 @@ namespace engine {
 
 namespace {
 constexpr int64_t kDayMs = 24LL * 60 * 60 * 1000;
+constexpr int64_t kLatestMs = int64_t{1} << 53;
 
 std::string UtcText(int64_t ms) {
     std::time_t seconds = static_cast<std::time_t>(ms / 1000);
@@ -33,6 +34,7 @@ std::string Field(const nlohmann::json& entry, const char* key) {
 }
 } // namespace
 
+// NOTE: for times between 1970 and 2^53 ms (what the file may hold and any clock gives).
 std::optional<int64_t> PendingReminder::NextFire(int64_t nowMs) const {
     if (fireAtMs >= nowMs) return fireAtMs;
     if (repeat == Repeat::None) return std::nullopt;
@@ -67,6 +69,11 @@ std::vector<PendingReminder> ReadReminders(std::string_view text) {
             const auto& at = entry.at("fire_at_ms");
             if (!at.is_number_integer())
                 throw std::runtime_error("fire_at_ms is not a whole number");
+            // From 1970 to about the year 287,000: the day arithmetic cannot overflow.
+            bool inRange = at.is_number_unsigned()
+                               ? at.get<uint64_t>() <= static_cast<uint64_t>(kLatestMs)
+                               : at.get<int64_t>() >= 0 && at.get<int64_t>() <= kLatestMs;
+            if (!inRange) throw std::runtime_error("fire_at_ms is out of range");
             r.fireAtMs = at.get<int64_t>();
             std::string repeat = Field(entry, "repeat");
             if (repeat != "daily" && repeat != "none")

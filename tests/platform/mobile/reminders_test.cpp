@@ -156,6 +156,12 @@ TEST(Reminders, ABrokenFileIsOneLineNamingIt) {
         {R"({"reminders": [{"title": "", "subtitle": "", "body": "", "category": "",
              "fire_at_ms": 1, "repeat": "hourly"}]})",
          "repeat is neither"},
+        {R"({"reminders": [{"title": "", "subtitle": "", "body": "", "category": "",
+             "fire_at_ms": -9223372036854775808, "repeat": "daily"}]})",
+         "fire_at_ms is out of range"},
+        {R"({"reminders": [{"title": "", "subtitle": "", "body": "", "category": "",
+             "fire_at_ms": 18446744073709551615, "repeat": "daily"}]})",
+         "fire_at_ms is out of range"},
     };
     for (const auto& [text, message] : cases) {
         test::TempDir dir;
