@@ -77,7 +77,8 @@ void GameController::HitFinish() {
     MenuController* menu = MenuController::menuCInstance;
     if (!menu) return;
     // The level just reached is 3 or 10, and no later level was reached before.
-    if ((currentLevel == 10 && maxLevelReached <= 10) || (currentLevel == 3 && maxLevelReached <= 3))
+    if ((currentLevel == 10 && maxLevelReached <= 10) ||
+        (currentLevel == 3 && maxLevelReached <= 3))
         menu->RateBtnPressed(false);
     menu->ReportLevelUnlocked(currentLevel);
     menu->ReportHighScore(score);
