@@ -2,6 +2,7 @@
 
 #include "app/headless_backend.h"
 #include "app/window_backend.h"
+#include "platform/ads/ad_setup.h"
 #include "platform/core/log.h"
 #include "platform/data/command_line.h"
 #include "platform/data/data_dir.h"
@@ -15,6 +16,7 @@
 #include "platform/store/store_lock.h"
 #include "run/game_controller.h"
 #include "run/run_setup.h"
+#include "services/analytics.h"
 #include "services/game_components.h"
 #include "services/saved_state.h"
 
@@ -260,10 +262,14 @@ int App::Start(const Options& options) {
         InstallTrace(*trace, scene, *store, seed);
         AddRunDistance(*trace, scene);
     }
+    // A launch that writes no saved state writes no analytics log either.
+    const bool writesDataDir = !store->WritesNothing();
     game::InstallSavedState(scene, std::move(store));
-    // The services' files are written as the saved state is: a launch that only loads writes
-    // none of the reminders, rating, boards or shares either.
-    InstallMobileServices(scene, settings, dataDir, loadOnly);
+    InstallAds(scene, settings, seed);
+    game::InstallDesktopAnalytics(scene, writesDataDir ? dataDir : std::filesystem::path());
+    // The services' files are written as the saved state is: a launch that writes none of it
+    // writes none of the reminders, rating, boards or shares either.
+    InstallMobileServices(scene, settings, dataDir, !writesDataDir);
     scene.Service<Settings>() = std::move(settings);
     ComponentRegistry registry;
     game::RegisterGameComponents(registry);

@@ -6,9 +6,6 @@
 #include "platform/core/scene.h"
 #include "platform/mobile/mobile_services.h"
 #include "run/game_controller.h"
-#include "services/app_events.h"
-#include "services/saved_keys.h"
-#include "services/saved_state.h"
 
 namespace game {
 
@@ -39,10 +36,7 @@ void MenuController::ScheduleLocalNotification() {
     content.body = "Can you reach the next level?";
     content.categoryId = "";
     mobile.ScheduleNotification(content, kReminderDelaySeconds, engine::Repeat::Daily);
-    if (didSendNotificationsEvent) return;
-    SendAppEvent(scene(), "EnabledNotifications");
-    didSendNotificationsEvent = true;
-    SavedState(scene()).Set(keys::NotificationsEnabledEventSent, 1);
+    SendNotificationsEnabledEvent();
 }
 
 void MenuController::RateBtnPressed(bool /*didPress*/) {

@@ -148,6 +148,7 @@ public:
     // --- run state and saved progress --------------------------------------------------
     void LoadVariables();
     void SaveVariables(bool saveScore);
+    void SendLevelAchievedEvent();
     void SetLevelStartTimeScale();
     void SetDistanceToTravel();
     void SetEndlessMode(bool isEndlessMode);
@@ -159,6 +160,8 @@ public:
     // --- track -------------------------------------------------------------------------
     void BuildFloorAndObstacle2();
     void SetFloorChangeVariables();
+
+    engine::Routine DelayedAds();
 
     // --- ball and drops ----------------------------------------------------------------
     engine::Routine DelayedMoveCamDown();
@@ -226,6 +229,8 @@ private:
     void TraceState(std::string_view what);
     void TraceTile(const engine::Object& tile);
     void ShiftForRevive();
+    // A stretch of play starts for the ad pacing's clock.
+    void StartCountingPlayTime();
     void FitCameras();
 };
 

@@ -129,7 +129,7 @@ TEST(Reminder, WithTheServiceUninitialisedItOnlyCancels) {
     g.Seconds(2);
     EXPECT_EQ(g.Service(), (Lines{"service what=cancel_notifications"}));
     EXPECT_TRUE(g.Pending().empty());
-    EXPECT_FALSE(g.log.Has("app event"));
+    EXPECT_TRUE(g.trace.Of("analytics", "EnabledNotifications").empty()) << "no event";
     EXPECT_EQ(g.store().Get(keys::NotificationsEnabledEventSent, 0), 0);
     EXPECT_FALSE(g.menu().didSendNotificationsEvent);
 }
@@ -144,7 +144,9 @@ TEST(Reminder, EnabledNotificationsIsSentOnceAcrossTwoLaunches) {
         first.scene.SetFocus(true);
         first.Seconds(2);
         EXPECT_EQ(first.Service("schedule").size(), 2u);
-        EXPECT_EQ(first.log.Count({"app event EnabledNotifications"}), 1);
+        EXPECT_EQ(first.trace.Of("analytics", "name=EnabledNotifications").size(), 1u);
+        EXPECT_EQ(first.trace.Of("analytics", "name=EnabledNotifications value=").size(), 0u)
+            << "sent without a value";
         EXPECT_EQ(first.store().Get(keys::NotificationsEnabledEventSent, 0), 1);
         saved = first.TakeStore();
     }
@@ -153,7 +155,7 @@ TEST(Reminder, EnabledNotificationsIsSentOnceAcrossTwoLaunches) {
     EXPECT_TRUE(second.menu().didSendNotificationsEvent);
     second.Seconds(2);
     EXPECT_EQ(second.Service("schedule").size(), 1u);
-    EXPECT_FALSE(second.log.Has("app event"));
+    EXPECT_TRUE(second.trace.Of("analytics", "EnabledNotifications").empty());
 }
 
 TEST(Share, InEndlessModeTheLevelModeBestIsSharedFromTheFinishedFrame) {

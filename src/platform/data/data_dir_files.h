@@ -19,6 +19,9 @@ inline constexpr std::string_view kRating = "rating.json";
 inline constexpr std::string_view kLeaderboards = "leaderboards.db";
 inline constexpr std::string_view kShares = "shares"; // a folder: every file in it is the game's
 
+// The analytics log: one JSON line per event (see platform/analytics/analytics_log.h).
+inline constexpr std::string_view kAnalyticsLog = "analytics.jsonl";
+
 struct Entry {
     std::string_view name;
     // True: every file whose name starts with `name` (companions, copies kept aside, a file
@@ -32,6 +35,7 @@ inline constexpr std::array kAll{
     Entry{kSavedStateKey, true},
     // Damaged, keyless or foreign databases kept aside: "saved_state-<why>-<time>.db".
     Entry{"saved_state-", true},
+    Entry{kAnalyticsLog},
     // The reminders, the rating's cooling-off and the boards, each with its temporary file or
     // journal; the shares folder.
     Entry{kReminders, true},
