@@ -101,16 +101,11 @@ public:
     // overrides laid over them): one load, checked whole, every creation step run before this
     // returns. Throws engine::LoadError as the game would refuse the data.
     void Load() {
-        std::filesystem::path assets = ShippedAssets();
-        scene.Service<engine::Settings>() = engine::Settings::Load(assets / "settings.json");
-        engine::ComponentRegistry registry;
-        RegisterGameComponents(registry);
-        engine::SceneLoader loader(scene, registry);
         if (overrides_.empty()) {
-            loader.LoadAssets(assets);
+            LoadFiles({});
             return;
         }
-        std::vector<engine::SceneSource> sources = ShippedFiles(assets);
+        std::vector<engine::SceneSource> sources = ShippedFiles(ShippedAssets());
         std::vector<Json> files;
         for (const engine::SceneSource& source : sources)
             files.push_back(Json::parse(source.text));
@@ -118,7 +113,21 @@ public:
             Apply(files, patch);
         for (size_t i = 0; i < sources.size(); ++i)
             sources[i].text = files[i].dump(2);
-        loader.Load(sources);
+        LoadFiles(sources);
+    }
+    // As `Load`, with these scene files in place of the manifest's (empty: the manifest's, read
+    // by the loader itself as the app does). For a test of broken data: start from
+    // `ShippedFiles`.
+    void LoadFiles(const std::vector<engine::SceneSource>& sources) {
+        std::filesystem::path assets = ShippedAssets();
+        scene.Service<engine::Settings>() = engine::Settings::Load(assets / "settings.json");
+        engine::ComponentRegistry registry;
+        RegisterGameComponents(registry);
+        engine::SceneLoader loader(scene, registry);
+        if (sources.empty())
+            loader.LoadAssets(assets);
+        else
+            loader.Load(sources);
     }
 
     // Runs `count` frames.
