@@ -8,6 +8,7 @@
 //                                       plays ROUNDS autoplay rounds headless at 1/60 s per
 //                                       frame over levels 1 to 30 and endless (this shard's share
 //                                       of them), and fails if live objects or memory grow
+#include "app/game_components.h"
 #include "platform/core/scene.h"
 #include "platform/data/load_error.h"
 #include "platform/data/scene_loader.h"
@@ -16,7 +17,6 @@
 #include "run/game_controller.h"
 #include "run/round_starter.h"
 #include "run/run_setup.h"
-#include "services/game_components.h"
 #include "services/saved_state.h"
 
 #include "allocation_counter.h"

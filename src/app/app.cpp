@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "app/game_components.h"
 #include "app/headless_backend.h"
 #include "app/window_backend.h"
 #include "platform/core/log.h"
@@ -12,7 +13,6 @@
 #include "platform/store/store.h"
 #include "run/game_controller.h"
 #include "run/run_setup.h"
-#include "services/game_components.h"
 #include "services/saved_state.h"
 
 #include <iostream>

@@ -7,9 +7,9 @@
 #include "platform/core/tweens.h"
 #include "platform/view/mesh_renderer.h"
 #include "platform/view/particle_effect.h"
-#include "run/scene_access.h"
 #include "services/saved_keys.h"
 #include "services/saved_state.h"
+#include "services/scene_access.h"
 #include "shop/ball_shop.h"
 
 #include <algorithm>

@@ -19,6 +19,7 @@
 // node itself ("active", "position", "children", ...), which is replaced. A path that names no
 // object is a test error (std::invalid_argument); a field the loader does not know is refused by
 // the load, as in the game.
+#include "app/game_components.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/data/component_registry.h"
@@ -26,7 +27,6 @@
 #include "platform/data/scene_loader.h"
 #include "platform/data/settings.h"
 #include "platform/store/store.h"
-#include "services/game_components.h"
 #include "services/saved_state.h"
 
 #include <nlohmann/json.hpp>
