@@ -30,7 +30,7 @@ void GameController::FirstRun() {
     engine::Store& store = SavedState(scene());
     openedGameCounter = openedGameCounter == 3 ? 1 : openedGameCounter + 1;
     store.Set(keys::OpenedGameCounter, openedGameCounter);
-    OpenTrack(floorSpawnPosY);
+    OpenTrack(floorStartY);
     GetLevelColors();
     SetLevelColors();
     SetDistanceToTravel();

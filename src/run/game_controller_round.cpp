@@ -65,11 +65,11 @@ void GameController::Reset(bool doResetCamera) {
     obstaclesBuiltCounter = 0;
     didBuildFinish = false;
     floorSpawnPosX = 0;
-    floorSpawnPosY = -1.75f;
+    floorSpawnPosY = floorStartY;
     distanceTravelled = 0;
     SetDistanceToTravel(); // measured at 0.8
     ballMovesList.clear();
-    OpenTrack(-1.75f);
+    OpenTrack(floorStartY);
     if (endlessModeEnabled) currentLevel = 1;
     GetLevelColors();
     SetLevelColors();

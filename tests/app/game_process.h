@@ -60,12 +60,21 @@ struct Result {
 inline Result RunGame(const Scratch& scratch, const std::vector<std::string>& args,
                       const std::vector<std::string>& env = {}) {
     std::string command = "env";
-    for (const std::string& e : env)
-        command += " " + e;
-    command += " " + std::string(GAME_BINARY);
-    for (const std::string& a : args)
-        command += " '" + a + "'";
-    command += " >" + (scratch / "stdout.txt") + " 2>" + (scratch / "stderr.txt");
+    for (const std::string& e : env) {
+        command += ' ';
+        command += e;
+    }
+    command += ' ';
+    command += GAME_BINARY;
+    for (const std::string& a : args) {
+        command += " '";
+        command += a;
+        command += '\'';
+    }
+    command += " >";
+    command += scratch / "stdout.txt";
+    command += " 2>";
+    command += scratch / "stderr.txt";
     int status = std::system(command.c_str());
     Result result;
     result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
