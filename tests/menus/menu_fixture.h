@@ -48,10 +48,18 @@ struct MenuScene : test::GameScene {
     engine::Store& saved() { return SavedState(scene); }
 
     // Seconds of game time (what waits and tweens count), whatever the time scale.
+    // Fails (and returns) after ten minutes of frames, should game time stand still.
     void GameSeconds(double seconds) {
         double target = scene.time().ScaledTime() + seconds;
-        while (scene.time().ScaledTime() + 0.5 * kFrame * scene.time().TimeScale() < target)
+        for (int frames = 0;
+             scene.time().ScaledTime() + 0.5 * kFrame * scene.time().TimeScale() < target;
+             ++frames) {
+            if (frames == 64 * 600) {
+                ADD_FAILURE() << "game time stood still for ten minutes of frames";
+                return;
+            }
             Frames(1);
+        }
     }
 
     engine::Object& Find(std::string_view path) const {
