@@ -1,4 +1,5 @@
-// The run's frame during a real round, and the autoplay soak.
+// The run's frame during a real round, and the autoplay soak, both on the shipped scene
+// (assets/, loaded as the game loads it, over a saved state in memory).
 //
 //   bench_run_frame [benchmark flags]   ns per frame of an endless round played by the bot, heap
 //                                       allocations per frame, per frame that creates nothing,
@@ -7,12 +8,16 @@
 //                                       plays ROUNDS autoplay rounds headless at 1/60 s per
 //                                       frame over levels 1 to 30 and endless (this shard's share
 //                                       of them), and fails if live objects or memory grow
+#include "app/game_components.h"
 #include "platform/core/scene.h"
+#include "platform/data/load_error.h"
+#include "platform/data/scene_loader.h"
+#include "platform/data/settings.h"
 #include "run/autoplay.h"
 #include "run/game_controller.h"
 #include "run/round_starter.h"
-#include "run/run_scene.h"
 #include "run/run_setup.h"
+#include "services/saved_state.h"
 
 #include "allocation_counter.h"
 
@@ -41,7 +46,17 @@ struct Round {
     explicit Round(uint64_t seed, bool endless, int level, double miss, bool start)
         : scene(seed), clock(1.0 / 60) {
         scene.SetObserver(&places);
-        game::BuildRunScene(scene);
+        game::InstallSavedState(scene, engine::Store::InMemory());
+        std::filesystem::path assets = GAME_ASSETS_DIR;
+        engine::ComponentRegistry registry;
+        game::RegisterGameComponents(registry);
+        try {
+            scene.Service<engine::Settings>() = engine::Settings::Load(assets / "settings.json");
+            engine::SceneLoader(scene, registry).LoadAssets(assets);
+        } catch (const engine::LoadError& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            std::exit(1);
+        }
         game::RunOptions options;
         options.autoplay = true;
         options.autoplayMiss = miss;

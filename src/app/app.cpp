@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "app/game_components.h"
 #include "app/headless_backend.h"
 #include "app/window_backend.h"
 #include "platform/ads/ad_setup.h"
@@ -17,7 +18,6 @@
 #include "run/game_controller.h"
 #include "run/run_setup.h"
 #include "services/analytics.h"
-#include "services/game_components.h"
 #include "services/saved_state.h"
 
 #include <iostream>

@@ -3,10 +3,10 @@
 
 #include "platform/core/tweens.h"
 #include "platform/view/camera.h"
-#include "run/scene_access.h"
 #include "services/analytics.h"
 #include "services/saved_keys.h"
 #include "services/saved_state.h"
+#include "services/scene_access.h"
 
 #include <algorithm>
 

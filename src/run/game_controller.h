@@ -77,7 +77,8 @@ public:
     const engine::Template* floorTemplate = nullptr; // scene
     std::vector<engine::Handle> floorList;
     float floorSpawnPosX = 0;
-    float floorSpawnPosY = -1.75f; // scene value for the very first run
+    float floorStartY = 0;    // scene ("floorSpawnPosY"): the floor's height where each round opens
+    float floorSpawnPosY = 0; // the height the next floor tile is laid at
     int obstaclesBuiltCounter = 0;
     int floorsBuiltCounter = 0;
     bool willChangeFloor = false;

@@ -6,7 +6,7 @@
 #include "platform/core/tweens.h"
 #include "platform/view/material.h"
 #include "platform/view/particle_effect.h"
-#include "run/scene_access.h"
+#include "services/scene_access.h"
 
 #include <algorithm>
 

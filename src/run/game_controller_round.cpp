@@ -7,7 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/core/tweens.h"
 #include "platform/view/particle_effect.h"
-#include "run/scene_access.h"
+#include "services/scene_access.h"
 
 #include <algorithm>
 
@@ -67,11 +67,11 @@ void GameController::Reset(bool doResetCamera) {
     obstaclesBuiltCounter = 0;
     didBuildFinish = false;
     floorSpawnPosX = 0;
-    floorSpawnPosY = -1.75f;
+    floorSpawnPosY = floorStartY;
     distanceTravelled = 0;
     SetDistanceToTravel(); // measured at 0.8
     ballMovesList.clear();
-    OpenTrack(-1.75f);
+    OpenTrack(floorStartY);
     if (endlessModeEnabled) currentLevel = 1;
     GetLevelColors();
     SetLevelColors();

@@ -99,12 +99,30 @@ TEST(Round, ResetLaysOutTheNextRound) {
             resetCamera ? engine::Vec3{0, 13, -24.2f} : engine::Vec3{7, 1, 2};
         EXPECT_EQ(s.camera().Position(), camera);
         ASSERT_EQ(g.floorList.size() >= 1, true);
-        EXPECT_EQ(g.floorList.front()->Position(), (engine::Vec3{0, -1.75f, 0}));
+        EXPECT_EQ(g.floorList.front()->Position(), (engine::Vec3{0, g.floorStartY, 0}));
         EXPECT_GE(g.obstacleList.size(), 5u) << "the opening is built again";
         EXPECT_EQ(g.trackPercentageBar->LocalScale(), (engine::Vec3{0, 1, 1}));
         EXPECT_EQ(g.leftLevelLabel->Get<engine::Label>()->Text(), "12");
         EXPECT_EQ(g.rightLevelLabel->Get<engine::Label>()->Text(), "13");
     }
+}
+
+// The floor's height is the scene's value, at start-up and at every reset.
+TEST(Round, EveryOpeningLaysTheFloorAtTheScenesHeight) {
+    RunScene s;
+    s.Override(R"({"objects": {"GameController": {"GameController": {"floorSpawnPosY": -4.5}}}})");
+    s.Launch();
+    GameController& g = s.gc();
+    ASSERT_FALSE(g.floorList.empty());
+    EXPECT_EQ(g.floorList.front()->Position(), (engine::Vec3{0, -4.5f, 0}));
+    EXPECT_EQ(s.trace.Of("place", "kind=floorTemplate pos=(0,-4.5,0)").size(), 1u);
+    g.StartNewGame();
+    s.Frame(64);
+    g.Reset(true);
+    s.Frame();
+    ASSERT_FALSE(g.floorList.empty());
+    EXPECT_EQ(g.floorList.front()->Position(), (engine::Vec3{0, -4.5f, 0}));
+    EXPECT_EQ(s.trace.Of("place", "kind=floorTemplate pos=(0,-4.5,0)").size(), 2u);
 }
 
 TEST(Round, AGemRowBuiltInOneRoundsOpeningBlocksRowsUntilTheNextStart) {

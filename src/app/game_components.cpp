@@ -1,4 +1,4 @@
-#include "services/game_components.h"
+#include "app/game_components.h"
 
 #include "ads/register_ads.h"
 #include "effects/register_effects.h"
