@@ -2,6 +2,7 @@
 
 #include "app/headless_backend.h"
 #include "app/window_backend.h"
+#include "menus/clear_saved_state.h"
 #include "platform/core/log.h"
 #include "platform/data/command_line.h"
 #include "platform/data/data_dir.h"
@@ -165,10 +166,6 @@ int App::Start(const Options& options) {
     // scene is torn down.
     std::unique_ptr<TraceWriter> trace;
     std::unique_ptr<Store> store = Store::Open(dataDir);
-    if (options.wipeSavedState) {
-        store->DeleteAll();
-        log::Line("Saved state deleted (--wipe-saved-state)");
-    }
     uint64_t seed = ChooseSeed(options);
     Scene scene(seed);
     scene.screen() = ScreenFrom(options);
@@ -178,6 +175,8 @@ int App::Start(const Options& options) {
         AddRunDistance(*trace, scene);
     }
     game::InstallSavedState(scene, std::move(store));
+    // The game's own way to wipe, before any creation step reads a value it could save back.
+    if (options.wipeSavedState) game::ClearSavedState::WipeBeforeLoad(scene);
     scene.Service<Settings>() = std::move(settings);
     ComponentRegistry registry;
     game::RegisterGameComponents(registry);

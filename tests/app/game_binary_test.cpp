@@ -166,7 +166,7 @@ TEST(GameBinary, WipingSavedStateSaysSoAndTheDataDirIsPrivate) {
     Result r = RunGame(s, {"--headless", "--seed", "1", "--frames", "1", "--wipe-saved-state"},
                        {"XDG_DATA_HOME=" + (s / "xdg")});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.err, "Saved state deleted (--wipe-saved-state)\n");
+    EXPECT_EQ(r.err, "ClearSavedState: deleted all saved state\n");
     struct stat info {};
     ASSERT_EQ(::stat((s.Path() / "xdg" / "lanes").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
