@@ -52,17 +52,20 @@ void LandingWatch::AfterFrame(const GameController& gc) {
     ++frame_;
     const engine::Object* ball = gc.playerBall.Get();
     bool running = !gc.gameOver && !gc.didFinish && ball && ball->IsLive();
-    size_t dropPoints = gc.jumpList.size();
+    bool hasDropPoint = !gc.jumpList.empty();
+    float dropPoint = hasDropPoint ? gc.jumpList.front() : 0;
     if (!running) {
-        watching_ = falling_ = leaving_ = false;
-        dropPoints_ = dropPoints;
+        watching_ = falling_ = leaving_ = hadDropPoint_ = false;
         return;
     }
-    if (dropPoints < dropPoints_) { // the front point started its drop
+    // The first point left the list when its drop started: the next one lies farther ahead,
+    // while a waiting point only comes nearer.
+    if (watching_ && hadDropPoint_ && (!hasDropPoint || dropPoint > lastDropPoint_)) {
         leaving_ = true;
         leftRestY_ = gc.ballYDestination;
     }
-    dropPoints_ = dropPoints;
+    hadDropPoint_ = hasDropPoint;
+    lastDropPoint_ = dropPoint;
     engine::Vec3 p = ball->Position();
     float above = p.y - gc.ballYDestination;
     if (watching_) {

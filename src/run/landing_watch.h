@@ -12,7 +12,6 @@
 // Used by the autoplay soak and by the tests of the drops.
 #include "platform/core/math.h"
 
-#include <cstddef>
 #include <string>
 
 namespace game {
@@ -35,7 +34,8 @@ private:
     bool watching_ = false; // the last frame was looked at
     bool falling_ = false;  // the ball was above its resting height and going down
     bool leaving_ = false;  // a drop has started and the ball has not touched down yet
-    size_t dropPoints_ = 0; // drop points pending after the last frame
+    bool hadDropPoint_ = false; // a drop point was pending after the last frame
+    float lastDropPoint_ = 0;   // the first of them
     float leftRestY_ = 0;   // the resting height the ball had when its last drop started
     float lastY_ = 0;
     int landings_ = 0;

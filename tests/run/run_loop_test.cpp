@@ -247,12 +247,13 @@ TEST(RunLoop, ATapDuringTheDropTakesTheOtherLaneOfTheNewFloorAndLeavesTheCamera)
     StartRound(s);
     GameController& g = s.gc();
     g.ballMovesList = {1};
+    g.jumpList.clear(); // this drop alone
     g.StartRoutine(g.DelayedMoveCamDown());
     float dropX = g.ballXDestination;
     float cameraX = dropX + (g.playerIsLeft ? 1.0f : -1.0f);
     s.Frame(5);
     s.Tap();
-    s.Frame(200);
+    s.Frame(90); // past the drop's 1.4 s
     EXPECT_FLOAT_EQ(g.ballXDestination, dropX + (dropX > 0 ? 5.0f : -5.0f));
     EXPECT_FLOAT_EQ(s.ball().Position().x, g.ballXDestination);
     EXPECT_FLOAT_EQ(s.camera().Position().x, cameraX) << "the drop's tween kept the camera";

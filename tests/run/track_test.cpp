@@ -174,7 +174,10 @@ TEST(Track, OpeningLaysThreePlainStretchesThenObstacles) {
         // The tile's first three lengths carry nothing.
         auto tiles = s.trace.Of("tile");
         ASSERT_GE(tiles.size(), 3u);
-        EXPECT_NE(tiles[2].find("scale=(9,1.5,676)"), std::string::npos) << tiles[2];
+        EXPECT_NE(
+            tiles[2].find("scale=(9,1.5," + runtest::RecordingTrace::Number(s0 + 3 * d) + ")"),
+            std::string::npos)
+            << tiles[2];
     }
 }
 
