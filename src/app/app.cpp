@@ -14,6 +14,7 @@
 #include "run/game_controller.h"
 #include "run/run_setup.h"
 #include "services/game_components.h"
+#include "services/saved_keys.h"
 #include "services/saved_state.h"
 
 #include <iostream>
@@ -42,13 +43,28 @@ Settings LoadSettings(const Options& options) {
     return settings;
 }
 
+// The data dir chosen; it is made (when absent) only by a launch that writes to it.
 std::filesystem::path PrepareDataDir(const Options& options, Settings& settings) {
     std::string chosen =
         options.dataDir.empty() ? settings.Get("data_dir", "") : options.dataDir.string();
     std::filesystem::path dir = ChooseDataDir(App::kGameName, chosen, ProcessEnvironment());
-    MakeDataDir(dir);
     if (settings.Has("data_dir")) settings.Override("data_dir", dir.string(), "data dir");
     return dir;
+}
+
+// A launch at a level above the highest one reached is practice: it plays with the saved state
+// loaded and kept in memory, and writes nothing at all to the data dir (nor makes it). Null for
+// every other launch.
+std::unique_ptr<Store> OpenForPractice(const Options& options, const std::filesystem::path& dir) {
+    int level = options.level.value_or(0);
+    if (level <= 0) return nullptr;
+    std::unique_ptr<Store> store = Store::Open(dir, StoreWrites::Nothing);
+    int32_t reached = store->Get(game::keys::MaxLevelReached, 1);
+    if (level <= reached) return nullptr;
+    log::Line("Practice launch: level " + std::to_string(level) +
+              " is above the highest reached (" + std::to_string(reached) +
+              "), so nothing is saved");
+    return store;
 }
 
 uint64_t ChooseSeed(const Options& options) {
@@ -165,7 +181,11 @@ int App::Start(const Options& options) {
     // Declared before the scene so that it outlives it: behaviours may still write while the
     // scene is torn down.
     std::unique_ptr<TraceWriter> trace;
-    std::unique_ptr<Store> store = Store::Open(dataDir);
+    std::unique_ptr<Store> store = OpenForPractice(options, dataDir);
+    if (!store) {
+        MakeDataDir(dataDir);
+        store = Store::Open(dataDir);
+    }
     uint64_t seed = ChooseSeed(options);
     Scene scene(seed);
     scene.screen() = ScreenFrom(options);
