@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace game {
 namespace {
@@ -269,6 +270,120 @@ TEST(Round, TheSecondChanceFlagLastsUntilTheRoundIsGivenUp) {
     g.HitObstacle();
     g.GameOver();
     EXPECT_FALSE(g.didShowSecondChance);
+}
+
+} // namespace
+} // namespace game
+
+namespace game {
+namespace {
+
+// The next round as a reset lays it out, and the travel until its first distance point.
+std::string NextRound(RunScene& s) {
+    GameController& g = s.gc();
+    std::string out;
+    auto add = [&out](const char* what, engine::Vec3 v) {
+        out += std::string(what) + " " + runtest::RecordingTrace::Number(v.x) + "," +
+               runtest::RecordingTrace::Number(v.y) + "," + runtest::RecordingTrace::Number(v.z) +
+               "\n";
+    };
+    for (engine::Handle h : g.floorList) {
+        add("tile", h->Position());
+        add("  scale", h->LocalScale());
+    }
+    for (engine::Handle h : g.obstacleList)
+        add("obstacle", h->Position());
+    for (engine::Handle h : g.gemList)
+        add("gem", h->Position());
+    for (float point : g.jumpList)
+        out += "drop point " + runtest::RecordingTrace::Number(point) + "\n";
+    for (int move : g.ballMovesList)
+        out += "drop move " + std::to_string(move) + "\n";
+    add("ball", s.ball().Position());
+    g.StartNewGame();
+    int score = g.score;
+    float from = g.distanceTravelled;
+    s.FrameUntil([&] { return g.score != score || g.gameOver; }, 64 * 5);
+    out +=
+        "first point after " + runtest::RecordingTrace::Number(g.distanceTravelled - from) + "\n";
+    return out;
+}
+
+// Whatever the last round left in the run state, a reset lays out the same next round: the same
+// track, the same drops the same way, and the first distance point after a whole point's travel.
+// A drop list left over would send the next round's first drop the wrong way; a pending floor
+// change or an obstacle count left over would move its floors.
+TEST(Round, AResetLaysOutTheSameRoundWhateverTheLastOneLeft) {
+    struct Case {
+        const char* left;
+        std::function<void(GameController&)> spoil;
+    } cases[] = {
+        {"a pending floor change", [](GameController& g) { g.willChangeFloor = true; }},
+        {"drop moves not yet made",
+         [](GameController& g) {
+             g.ballMovesList.insert(g.ballMovesList.begin(), {1, 0, 1});
+         }},
+        {"obstacles counted on the floor", [](GameController& g) { g.obstaclesBuiltCounter = 7; }},
+        {"distance towards the next point",
+         [](GameController& g) { g.distanceScoreCounter = g.distanceForOnePoint - 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        std::string rounds[2];
+        for (int spoiled = 0; spoiled < 2; ++spoiled) {
+            RunScene s(4);
+            s.Build();
+            s.gc().currentLevel = 30;
+            s.Frame();
+            s.gc().StartNewGame();
+            s.Frame(20);
+            if (spoiled) c.spoil(s.gc());
+            s.gc().Reset(true);
+            rounds[spoiled] = NextRound(s);
+        }
+        EXPECT_EQ(rounds[1], rounds[0]);
+    }
+}
+
+// A reset draws the first obstacle's side, then the ball's lane (level mode: the theme is no
+// draw).
+TEST(Round, AResetDrawsTheFirstObstaclesSideThenTheBallsLane) {
+    int differing = 0;
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        RunScene s(seed);
+        s.Launch();
+        GameController& g = s.gc();
+        engine::Random r = s.scene.random();
+        g.Reset(true);
+        bool firstRight = r.Draw(2) == 0;
+        bool ballLeft = r.Draw(2) != 0;
+        differing += firstRight == ballLeft; // the two draws came out differently
+        EXPECT_EQ(g.obstacleList.front()->Position().x > 0, !firstRight)
+            << "after a right-lane draw the first obstacle stands left";
+        EXPECT_EQ(s.ball().Position().x, ballLeft ? -2.5f : 2.5f);
+    }
+    EXPECT_GT(differing, 0) << "some seed tells the order";
+}
+
+// The encouraging message draws its side, then its text.
+TEST(Round, TheEncouragingMessageDrawsItsSideThenItsText) {
+    int differing = 0;
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        RunScene s(seed);
+        s.Launch();
+        GameController& g = s.gc();
+        engine::Random r = s.scene.random();
+        g.ShowEncouragingText();
+        int side = r.Draw(2);
+        size_t text = static_cast<size_t>(r.Draw(static_cast<int>(g.encouragingString.size())));
+        differing += static_cast<size_t>(side) != text;
+        EXPECT_EQ(g.encouragingTextLabel->LocalPosition().x, side != 0 ? 2.0f : -2.0f);
+        EXPECT_EQ(g.encouragingTextLabel->Get<engine::Label>()->Text(),
+                  g.encouragingString.at(text));
+    }
+    EXPECT_GT(differing, 0);
 }
 
 } // namespace
