@@ -316,16 +316,19 @@ std::string NextRound(RunScene& s) {
 TEST(Round, AResetLaysOutTheSameRoundWhateverTheLastOneLeft) {
     struct Case {
         const char* left;
-        std::function<void(GameController&)> spoil;
+        std::function<void(GameController&, bool)> leave; // as a clean round leaves it, or not
     } cases[] = {
-        {"a pending floor change", [](GameController& g) { g.willChangeFloor = true; }},
+        {"a pending floor change", [](GameController& g, bool left) { g.willChangeFloor = left; }},
         {"drop moves not yet made",
-         [](GameController& g) {
-             g.ballMovesList.insert(g.ballMovesList.begin(), {1, 0, 1});
+         [](GameController& g, bool left) {
+             g.ballMovesList = left ? std::vector<int>{1, 0, 1} : std::vector<int>{};
          }},
-        {"obstacles counted on the floor", [](GameController& g) { g.obstaclesBuiltCounter = 7; }},
+        {"obstacles counted on the floor",
+         [](GameController& g, bool left) { g.obstaclesBuiltCounter = left ? 7 : 0; }},
         {"distance towards the next point",
-         [](GameController& g) { g.distanceScoreCounter = g.distanceForOnePoint - 1; }},
+         [](GameController& g, bool left) {
+             g.distanceScoreCounter = left ? g.distanceForOnePoint - 1 : 0;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.left);
@@ -337,7 +340,7 @@ TEST(Round, AResetLaysOutTheSameRoundWhateverTheLastOneLeft) {
             s.Frame();
             s.gc().StartNewGame();
             s.Frame(20);
-            if (spoiled) c.spoil(s.gc());
+            c.leave(s.gc(), spoiled != 0);
             s.gc().Reset(true);
             rounds[spoiled] = NextRound(s);
         }
