@@ -1,6 +1,7 @@
 // Rounds: starting one, the reset that lays out the next, the revive count-down and the revive.
 #include "run_fixture.h"
 
+#include "platform/core/tweens.h"
 #include "platform/view/label.h"
 #include "platform/view/particle_effect.h"
 #include "run/autoplay.h"
@@ -140,34 +141,74 @@ TEST(Round, EndlessResetsPlayLevelOneInADrawnTheme) {
     EXPECT_FALSE(g.didBuildFinish);
 }
 
+// 0.75 s of real time for each number, whatever the time scale the count-down starts at (the ad
+// layer leaves it at 1; the count-down does not rely on that).
 TEST(Round, TheReviveCountDownShowsThreeTwoOneThenRevives) {
+    for (float scale : {1.0f, 0.5f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        LogCapture log;
+        RunScene s;
+        LaunchWithSpin(s);
+        GameController& g = s.gc();
+        g.StartNewGame();
+        g.HitObstacle();
+        s.Frame(70);
+        s.scene.time().SetTimeScale(scale);
+        engine::Object& label = *g.reviveCountDownLabel.Get();
+        g.Call("ReviveCountDown");
+        g.Call("ReviveCountDown"); // a second one while it runs ends at once
+        std::vector<std::string> shown;
+        int revivedAt = -1;
+        for (int k = 0; k < 64 * 3 && revivedAt < 0; ++k) {
+            if (label.ActiveSelf()) {
+                std::string text = label.Get<engine::Label>()->Text();
+                if (shown.empty() || shown.back() != text) shown.push_back(text);
+            }
+            if (!g.gameOver) revivedAt = k;
+            s.Frame();
+        }
+        EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1"}));
+        // 0.75 s each: 48 frames of 1/64 s, the revive right after the third.
+        EXPECT_EQ(revivedAt, 3 * 48);
+        EXPECT_FALSE(label.ActiveSelf());
+        EXPECT_FALSE(g.reviveCountDownRunning);
+        EXPECT_EQ(s.trace.Of("state", "what=revive").size(), 1u);
+    }
+}
+
+// The revive's camera sweeps sideways back to the ball (0.75 s, exponential ease-out), the
+// streaks play again, and the gems stay where they were.
+TEST(Round, AReviveSweepsTheCameraToTheBallRestartsTheStreaksAndLeavesTheGems) {
     LogCapture log;
-    RunScene s;
+    RunScene s(6);
     LaunchWithSpin(s);
     GameController& g = s.gc();
     g.StartNewGame();
+    s.Frame(10);
     g.HitObstacle();
-    s.Frame(70);
-    s.scene.time().SetTimeScale(1); // as the ad layer leaves it when the advert closes
-    engine::Object& label = *g.reviveCountDownLabel.Get();
-    g.Call("ReviveCountDown");
-    g.Call("ReviveCountDown"); // a second one while it runs ends at once
-    std::vector<std::string> shown;
-    int revivedAt = -1;
-    for (int k = 0; k < 64 * 3 && revivedAt < 0; ++k) {
-        if (label.ActiveSelf()) {
-            std::string text = label.Get<engine::Label>()->Text();
-            if (shown.empty() || shown.back() != text) shown.push_back(text);
-        }
-        if (!g.gameOver) revivedAt = k;
+    s.Frame(5);
+    ASSERT_FALSE(g.speedParticles->Get<engine::ParticleEffect>()->IsPlaying());
+    ASSERT_FALSE(g.gemList.empty());
+    std::vector<float> gemZ;
+    for (engine::Handle h : g.gemList)
+        gemZ.push_back(h->Position().z);
+    const float x0 = g.ballXDestination + 7; // the camera as a slide left it
+    s.camera().SetPosition({x0, 13, -24.2f});
+    const float ballX = s.ball().Position().x;
+    g.Revive();
+    EXPECT_TRUE(g.speedParticles->Get<engine::ParticleEffect>()->IsPlaying());
+    for (size_t i = 0; i < gemZ.size(); ++i)
+        EXPECT_EQ(g.gemList[i]->Position().z, gemZ[i]) << "gem " << i;
+    const double start = s.scene.time().ScaledTime();
+    for (int k = 0; k < 64; ++k) {
         s.Frame();
+        float t = static_cast<float>((s.scene.time().ScaledTime() - start) / 0.75);
+        float expected =
+            x0 + (ballX - x0) * engine::Evaluate(engine::Ease::OutExpo, std::min(t, 1.0f));
+        ASSERT_NEAR(s.camera().Position().x, expected, 1e-3) << "at " << t << " of the sweep";
+        if (t >= 1) break;
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1"}));
-    // 0.75 s each: 48 frames of 1/64 s, the revive right after the third.
-    EXPECT_EQ(revivedAt, 3 * 48);
-    EXPECT_FALSE(label.ActiveSelf());
-    EXPECT_FALSE(g.reviveCountDownRunning);
-    EXPECT_EQ(s.trace.Of("state", "what=revive").size(), 1u);
+    EXPECT_FLOAT_EQ(s.camera().Position().x, ballX) << "the sweep has ended on the ball";
 }
 
 TEST(Round, AReviveShiftsTheTrackAheadAndDropsTheFloorsLeftBehind) {
