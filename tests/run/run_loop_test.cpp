@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace game {
 namespace {
 
@@ -312,6 +314,54 @@ TEST(RunLoop, TheTrackMovesTowardsTheBallAtTheWorldSpeed) {
     }
     // obstacleSpeed x 60 units per second of game time.
     EXPECT_NEAR(moved, g.obstacleSpeed * 60 * (s.scene.time().ScaledTime() - time0), 0.5);
+}
+
+} // namespace
+} // namespace game
+
+namespace game {
+namespace {
+
+// A drop starts in the frame that finds its point nearer than 50 ahead of the ball, before the
+// frame moves the points on.
+TEST(RunLoop, ADropStartsWhenItsPointIsNearerThan50) {
+    struct Case {
+        float ahead;
+        bool startsThisFrame;
+    } cases[] = {{49.9f, true}, {50, false}, {55, false}, {65, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ahead);
+        RunScene s;
+        StartRound(s);
+        GameController& g = s.gc();
+        g.jumpList = {s.ball().Position().z + c.ahead};
+        g.ballMovesList = {0};
+        s.Frame();
+        EXPECT_EQ(g.jumpList.empty(), c.startsThisFrame);
+        EXPECT_EQ(g.ballMovesList.empty(), c.startsThisFrame);
+    }
+}
+
+// A point is earned once the distance counted reaches the point's length, exactly at it too.
+TEST(RunLoop, ADistancePointAtExactlyItsLength) {
+    struct Case {
+        float pointLength;
+        int points;
+    } cases[] = {{56.25f, 1}, {std::nextafter(56.25f, 100.0f), 0}, {56.0f, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pointLength);
+        RunScene s;
+        StartRound(s);
+        GameController& g = s.gc();
+        g.SetEndlessMode(true); // no rise of the time scale above 1.75: an exact advance
+        s.scene.time().SetTimeScale(2);
+        g.obstacleSpeed = 30; // 30 x 60 x 2 / 64 = 56.25 per frame
+        g.distanceForOnePoint = c.pointLength;
+        g.distanceScoreCounter = 0;
+        int before = g.score;
+        s.Frame();
+        EXPECT_EQ(g.score - before, c.points);
+    }
 }
 
 } // namespace
