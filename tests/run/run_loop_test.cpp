@@ -2,10 +2,13 @@
 // next floor frame by frame.
 #include "run_fixture.h"
 
+#include "platform/core/tweens.h"
+
 #include "platform/view/label.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -361,6 +364,110 @@ TEST(RunLoop, ADistancePointAtExactlyItsLength) {
         int before = g.score;
         s.Frame();
         EXPECT_EQ(g.score - before, c.points);
+    }
+}
+
+} // namespace
+} // namespace game
+
+namespace game {
+namespace {
+
+// Where the ball and the camera stand after each frame.
+struct Track4 {
+    std::vector<float> ballX, ballY, cameraX, cameraY;
+    std::vector<double> time; // game time
+};
+
+Track4 Record(RunScene& s, int frames) {
+    Track4 t;
+    auto note = [&] {
+        t.ballX.push_back(s.ball().Position().x);
+        t.ballY.push_back(s.ball().Position().y);
+        t.cameraX.push_back(s.camera().Position().x);
+        t.cameraY.push_back(s.camera().Position().y);
+        t.time.push_back(s.scene.time().ScaledTime());
+    };
+    note(); // index 0: before the first frame
+    for (int k = 0; k < frames; ++k) {
+        s.Frame();
+        note();
+    }
+    return t;
+}
+
+// Each tween of a tap and of a drop, checked frame by frame over its whole length: after frame
+// start + j it stands at from + (to - from) x curve(game time since frame start / seconds). A
+// shorter or longer tween, or another curve, leaves it elsewhere part-way. Nothing else moves the
+// ball or the camera meanwhile.
+TEST(RunLoop, TheTapsAndTheDropsTweensKeepTheirLengthsAndCurves) {
+    struct Case {
+        const char* name;
+        bool drop; // else a tap
+        std::vector<float> Track4::*value;
+        int start; // the frame after which the tween counts
+        float seconds;
+        engine::Ease ease;
+    } cases[] = {
+        {"tap: ball sideways", false, &Track4::ballX, 0, 0.5f, engine::Ease::OutExpo},
+        {"tap: camera sideways", false, &Track4::cameraX, 0, 0.8f, engine::Ease::OutExpo},
+        {"drop: ball sideways", true, &Track4::ballX, 0, 1.2f, engine::Ease::OutExpo},
+        {"drop: camera sideways", true, &Track4::cameraX, 0, 1.2f, engine::Ease::OutExpo},
+        {"drop: hop", true, &Track4::ballY, 13, 0.3f, engine::Ease::Linear},
+        {"drop: bounce down", true, &Track4::ballY, 33, 0.9f, engine::Ease::OutBounce},
+        {"drop: camera down", true, &Track4::cameraY, 33, 0.6f, engine::Ease::Default},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunScene s;
+        s.Launch();
+        GameController& g = s.gc();
+        const int length = static_cast<int>(std::ceil(c.seconds * 64)); // at time scale 1 or less
+        Track4 t;
+        if (c.drop) {
+            g.ballMovesList = {1};
+            g.StartRoutine(g.DelayedMoveCamDown());
+            t = Record(s, c.start + length + 4);
+        } else {
+            g.StartNewGame(); // taps steer only in a round
+            for (engine::Handle h : g.obstacleList)
+                s.scene.Destroy(h);
+            g.obstacleList.clear();
+            g.jumpList.clear();
+            s.Frame();
+            s.scene.time().SetTimeScale(1); // then rising by 0.0002 a frame
+            s.Tap();
+            s.Frame(); // takes the tap: its tweens count from the next frame
+            t = Record(s, length + 4);
+        }
+        const std::vector<float>& v = t.*c.value;
+        const float from = v[static_cast<size_t>(c.start)];
+        // The tween's last frame, and its end value there; the hop goes straight on into the
+        // bounce, every other one rests for the 4 frames after it.
+        int end = 1;
+        while (t.time[static_cast<size_t>(c.start + end)] - t.time[static_cast<size_t>(c.start)] <
+               c.seconds - 1e-6)
+            ++end;
+        const int last = end + (c.ease == engine::Ease::Linear ? 0 : 4);
+        const float to = v[static_cast<size_t>(c.start + end)];
+        ASSERT_GT(std::abs(to - from), 0.5f) << "it moves";
+        // The largest miss when the tween's clock runs `lag` behind the frame's (a wait that
+        // overran its frame hands the surplus on): the best lag within a frame must fit.
+        auto worst = [&](double lag) {
+            float miss = 0;
+            for (int j = 1; j <= last; ++j) {
+                double elapsed = t.time[static_cast<size_t>(c.start + j)] -
+                                 t.time[static_cast<size_t>(c.start)] - lag;
+                float linear = std::clamp(static_cast<float>(elapsed / c.seconds), 0.0f, 1.0f);
+                float expected = from + (to - from) * engine::Evaluate(c.ease, linear);
+                miss = std::max(miss, std::abs(v[static_cast<size_t>(c.start + j)] - expected));
+            }
+            return miss;
+        };
+        float best = worst(0);
+        for (int tenth = -10; tenth <= 10; ++tenth)
+            best = std::min(best, worst(tenth / 640.0));
+        EXPECT_LT(best, 2e-3f) << "off its curve by " << best;
     }
 }
 
