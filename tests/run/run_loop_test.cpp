@@ -2,6 +2,7 @@
 // next floor frame by frame.
 #include "run_fixture.h"
 
+#include "effects/plus_one.h"
 #include "platform/core/tweens.h"
 
 #include "platform/view/label.h"
@@ -396,6 +397,28 @@ Track4 Record(RunScene& s, int frames) {
     return t;
 }
 
+// The largest miss of v[start + 1 .. start + last] from from + (to - from) x curve(game time since
+// frame start / seconds), at the best lag of the tween's clock within a frame either way (a wait
+// that overran its frame hands the surplus on to what it starts).
+float CurveMiss(const std::vector<double>& time, const std::vector<float>& v, int start, int last,
+                float from, float to, float seconds, engine::Ease ease) {
+    auto worst = [&](double lag) {
+        float miss = 0;
+        for (int j = 1; j <= last; ++j) {
+            double elapsed =
+                time[static_cast<size_t>(start + j)] - time[static_cast<size_t>(start)] - lag;
+            float linear = std::clamp(static_cast<float>(elapsed / seconds), 0.0f, 1.0f);
+            float expected = from + (to - from) * engine::Evaluate(ease, linear);
+            miss = std::max(miss, std::abs(v[static_cast<size_t>(start + j)] - expected));
+        }
+        return miss;
+    };
+    float best = worst(0);
+    for (int tenth = -10; tenth <= 10; ++tenth)
+        best = std::min(best, worst(tenth / 640.0));
+    return best;
+}
+
 // Each tween of a tap and of a drop, checked frame by frame over its whole length: after frame
 // start + j it stands at from + (to - from) x curve(game time since frame start / seconds). A
 // shorter or longer tween, or another curve, leaves it elsewhere part-way. Nothing else moves the
@@ -451,24 +474,76 @@ TEST(RunLoop, TheTapsAndTheDropsTweensKeepTheirLengthsAndCurves) {
         const int last = end + (c.ease == engine::Ease::Linear ? 0 : 4);
         const float to = v[static_cast<size_t>(c.start + end)];
         ASSERT_GT(std::abs(to - from), 0.5f) << "it moves";
-        // The largest miss when the tween's clock runs `lag` behind the frame's (a wait that
-        // overran its frame hands the surplus on): the best lag within a frame must fit.
-        auto worst = [&](double lag) {
-            float miss = 0;
-            for (int j = 1; j <= last; ++j) {
-                double elapsed = t.time[static_cast<size_t>(c.start + j)] -
-                                 t.time[static_cast<size_t>(c.start)] - lag;
-                float linear = std::clamp(static_cast<float>(elapsed / c.seconds), 0.0f, 1.0f);
-                float expected = from + (to - from) * engine::Evaluate(c.ease, linear);
-                miss = std::max(miss, std::abs(v[static_cast<size_t>(c.start + j)] - expected));
-            }
-            return miss;
-        };
-        float best = worst(0);
-        for (int tenth = -10; tenth <= 10; ++tenth)
-            best = std::min(best, worst(tenth / 640.0));
+        float best = CurveMiss(t.time, v, c.start, last, from, to, c.seconds, c.ease);
         EXPECT_LT(best, 2e-3f) << "off its curve by " << best;
     }
+}
+
+// The score label's pop at each score: at once 0.65 of its size, then back to 1 over 0.5 s with
+// an elastic ease-out, also when it comes while the last pop still plays (that one is stopped,
+// so the new pop starts from 0.65 again).
+TEST(RunLoop, EachScorePopsTheLabelFromItsShrunkSize) {
+    for (double secondPopAfter : {-1.0, 0.1, 0.25}) {
+        SCOPED_TRACE(secondPopAfter);
+        RunScene s;
+        StartRound(s);
+        GameController& g = s.gc();
+        engine::Object& label = *g.scoreLabel.Get();
+        g.AddScore(1);
+        if (secondPopAfter > 0) {
+            s.Frame(static_cast<int>(secondPopAfter * 64));
+            g.AddScore(1);
+        }
+        EXPECT_FLOAT_EQ(label.LocalScale().x, 0.65f);
+        std::vector<float> scale{label.LocalScale().x};
+        std::vector<double> time{s.scene.time().ScaledTime()};
+        for (int k = 0; k < 40; ++k) {
+            s.Frame();
+            scale.push_back(label.LocalScale().x);
+            time.push_back(s.scene.time().ScaledTime());
+        }
+        EXPECT_LT(CurveMiss(time, scale, 0, 40, 0.65f, 1, 0.5f, engine::Ease::OutElastic), 2e-3f);
+        EXPECT_EQ(label.LocalScale(), (engine::Vec3{1, 1, 1}));
+    }
+}
+
+// The progress bar: distance over 1.03 x the level's length, times 38, never beyond 38.
+TEST(RunLoop, TheProgressBarShowsTheShareTravelledUpToFull) {
+    struct Case {
+        float share; // of the level's length x 1.03
+        float bar;
+    } cases[] = {{0.1f, 3.8f}, {0.45f, 17.1f}, {0.97f, 36.86f}, {1.0f, 38}, {1.3f, 38}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.share);
+        RunScene s;
+        StartRound(s);
+        GameController& g = s.gc();
+        g.didShowEncouragingText = true;
+        s.Frame();
+        float advance = g.distanceTravelled;
+        s.Frame();
+        advance = g.distanceTravelled - advance; // one frame's travel, nearly the next one's
+        g.distanceTravelled = c.share * g.distanceToTravel * 1.03f - advance;
+        s.Frame();
+        EXPECT_NEAR(g.trackPercentageBar->LocalScale().x, c.bar, 0.05f);
+        EXPECT_EQ(g.trackPercentageBar->LocalScale().y, 1);
+    }
+}
+
+// The floating "+N" of a tap rides with the camera: a child of it, so it stays on the screen
+// while the camera follows the ball.
+TEST(RunLoop, ATapsFloatingLabelIsAChildOfTheCamera) {
+    RunScene s;
+    StartRound(s);
+    s.Tap();
+    s.Frame();
+    auto placed = s.trace.Of("place", "kind=plusOneGO");
+    ASSERT_EQ(placed.size(), 1u);
+    engine::Object* label = nullptr;
+    for (engine::Object* child : s.camera().Children()) {
+        if (child->Get<PlusOne>()) label = child;
+    }
+    ASSERT_NE(label, nullptr) << "under the camera: " << placed[0];
 }
 
 } // namespace
