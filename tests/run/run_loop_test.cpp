@@ -4,6 +4,7 @@
 
 #include "effects/plus_one.h"
 #include "platform/core/tweens.h"
+#include "support/tween_curve.h"
 
 #include "platform/view/label.h"
 
@@ -397,27 +398,7 @@ Track4 Record(RunScene& s, int frames) {
     return t;
 }
 
-// The largest miss of v[start + 1 .. start + last] from from + (to - from) x curve(game time since
-// frame start / seconds), at the best lag of the tween's clock within a frame either way (a wait
-// that overran its frame hands the surplus on to what it starts).
-float CurveMiss(const std::vector<double>& time, const std::vector<float>& v, int start, int last,
-                float from, float to, float seconds, engine::Ease ease) {
-    auto worst = [&](double lag) {
-        float miss = 0;
-        for (int j = 1; j <= last; ++j) {
-            double elapsed =
-                time[static_cast<size_t>(start + j)] - time[static_cast<size_t>(start)] - lag;
-            float linear = std::clamp(static_cast<float>(elapsed / seconds), 0.0f, 1.0f);
-            float expected = from + (to - from) * engine::Evaluate(ease, linear);
-            miss = std::max(miss, std::abs(v[static_cast<size_t>(start + j)] - expected));
-        }
-        return miss;
-    };
-    float best = worst(0);
-    for (int tenth = -10; tenth <= 10; ++tenth)
-        best = std::min(best, worst(tenth / 640.0));
-    return best;
-}
+using test::CurveMiss;
 
 // Each tween of a tap and of a drop, checked frame by frame over its whole length: after frame
 // start + j it stands at from + (to - from) x curve(game time since frame start / seconds). A
