@@ -3,6 +3,7 @@
 #include "app/headless_backend.h"
 #include "app/window_backend.h"
 #include "menus/clear_saved_state.h"
+#include "platform/ads/ad_setup.h"
 #include "platform/core/log.h"
 #include "platform/data/command_line.h"
 #include "platform/data/data_dir.h"
@@ -250,6 +251,7 @@ int App::Start(const Options& options) {
     game::InstallSavedState(scene, std::move(store));
     // The game's own way to wipe, before any creation step reads a value it could save back.
     if (options.wipeSavedState) game::ClearSavedState::WipeBeforeLoad(scene);
+    InstallAds(scene, settings, seed);
     scene.Service<Settings>() = std::move(settings);
     ComponentRegistry registry;
     game::RegisterGameComponents(registry);

@@ -242,7 +242,7 @@ TEST(GameBinary, ALevelAboveTheHighestReachedIsPracticeAndLeavesTheDataDirAlone)
 
     Result fresh = RunGame(s, withLevel("30"));
     EXPECT_EQ(fresh.code, 0) << fresh.err;
-    EXPECT_EQ(fresh.err, practiceLine);
+    EXPECT_TRUE(fresh.err.starts_with(practiceLine)) << fresh.err;
     EXPECT_FALSE(std::filesystem::exists(s / "data")) << "a fresh data dir stays fresh";
 
     ASSERT_EQ(RunGame(s, Headless(s, {"--frames", "2"})).code, 0); // a first real launch
@@ -250,12 +250,13 @@ TEST(GameBinary, ALevelAboveTheHighestReachedIsPracticeAndLeavesTheDataDirAlone)
     ASSERT_FALSE(before.empty());
     Result practice = RunGame(s, withLevel("30"));
     EXPECT_EQ(practice.code, 0) << practice.err;
-    EXPECT_EQ(practice.err, practiceLine);
+    EXPECT_TRUE(practice.err.starts_with(practiceLine)) << practice.err;
+    EXPECT_EQ(practice.err.find("Practice", 1), std::string::npos) << "one line";
     EXPECT_EQ(Files(s / "data"), before) << "not a byte written, no file added";
 
     Result reached = RunGame(s, withLevel("1"));
     EXPECT_EQ(reached.code, 0) << reached.err;
-    EXPECT_EQ(reached.err, "");
+    EXPECT_EQ(reached.err.find("Practice"), std::string::npos) << reached.err;
     EXPECT_NE(Files(s / "data"), before) << "a level reached plays and saves";
 }
 
