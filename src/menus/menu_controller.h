@@ -157,6 +157,19 @@ public:
     void SelectLevel(int levelNo);
     void LevelChangeBtnPressed(bool levelUp);
 
+    // --- engagement counters (analytics) ------------------------------------------------
+    engine::Routine CountPlayTime();
+    engine::Routine DelayedCheckInternetTime();
+    // Asks for the network time; its answer runs the retention check at a later frame
+    // boundary, once.
+    void CheckInternetTime();
+    // The retention check with the network time `networkTime` (milliseconds since 1900, 0 when
+    // none was obtained).
+    void CheckInternetTime(double networkTime);
+    // "EnabledNotifications" once per installation: the first time the daily reminder has been
+    // scheduled.
+    void SendNotificationsEnabledEvent();
+
     // --- for the autoplay bot -----------------------------------------------------------
     // Where a player would tap to press the live "Button" object of that name (or scene path,
     // "GameOverScreen/Front/NewGameBtn"; a plain name finds the first live one): the centre of

@@ -6,6 +6,7 @@
 #include "platform/data/core_components.h"
 #include "platform/view/view_components.h"
 #include "run/register_run.h"
+#include "services/register_services.h"
 #include "shop/register_shop.h"
 
 namespace game {
@@ -18,6 +19,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterMenus(registry);
     RegisterShop(registry);
     RegisterAds(registry);
+    RegisterServices(registry);
 }
 
 } // namespace game
