@@ -7,7 +7,8 @@
 //   bench_run_frame --soak ROUNDS [--shard I --shards N] [--miss P]
 //                                       plays ROUNDS autoplay rounds headless at 1/60 s per
 //                                       frame over levels 1 to 30 and endless (this shard's share
-//                                       of them), and fails if live objects or memory grow
+//                                       of them), and fails if live objects or memory grow, or if
+//                                       the ball ever lands or rolls on nothing
 #include "app/game_components.h"
 #include "platform/core/scene.h"
 #include "platform/data/load_error.h"
@@ -15,6 +16,7 @@
 #include "platform/data/settings.h"
 #include "run/autoplay.h"
 #include "run/game_controller.h"
+#include "run/landing_watch.h"
 #include "run/round_starter.h"
 #include "run/run_setup.h"
 #include "services/saved_state.h"
@@ -147,8 +149,10 @@ int Soak(const SoakOptions& o) {
         auto* gc = round.scene.Find("GameController")->Get<game::GameController>();
         size_t liveAtStart = 0;
         int finishedLevels = 0, lastLevel = gc->currentLevel;
+        game::LandingWatch landings; // every landing on a floor
         while (starter->RoundsStarted() <= perConfig) {
             round.Frame();
+            landings.AfterFrame(*gc);
             if (gc->currentLevel != lastLevel) ++finishedLevels, lastLevel = gc->currentLevel;
             size_t live = round.scene.LiveObjectCount();
             maxLive = std::max(maxLive, live);
@@ -158,14 +162,21 @@ int Soak(const SoakOptions& o) {
                 return 1;
             }
         }
+        if (landings.OffFloor() > 0) {
+            std::fprintf(stderr, "soak: config %d: %d frames of %d landings on nothing, first %s\n",
+                         config, landings.OffFloor(), landings.Landings(),
+                         landings.FirstMiss().c_str());
+            return 1;
+        }
         played += starter->RoundsStarted() - 1;
         crashes += starter->GivenUp();
         finishes += finishedLevels;
         if (!residentAfterFirst) residentAfterFirst = ResidentKiB();
-        std::printf("config %-7s rounds %ld  given up %d  finished %d  live %zu..%zu\n",
-                    endless ? "endless" : ("level " + std::to_string(config + 1)).c_str(),
-                    static_cast<long>(starter->RoundsStarted() - 1), starter->GivenUp(),
-                    finishedLevels, liveAtStart, round.scene.LiveObjectCount());
+        std::printf(
+            "config %-7s rounds %ld  given up %d  finished %d  landings %d  live %zu..%zu\n",
+            endless ? "endless" : ("level " + std::to_string(config + 1)).c_str(),
+            static_cast<long>(starter->RoundsStarted() - 1), starter->GivenUp(), finishedLevels,
+            landings.Landings(), liveAtStart, round.scene.LiveObjectCount());
     }
     long resident = ResidentKiB();
     std::printf("shard %d/%d: %ld rounds, %ld given up, %ld levels finished, max live objects %zu, "

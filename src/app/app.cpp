@@ -3,6 +3,7 @@
 #include "app/game_components.h"
 #include "app/headless_backend.h"
 #include "app/window_backend.h"
+#include "menus/clear_saved_state.h"
 #include "platform/ads/ad_setup.h"
 #include "platform/core/log.h"
 #include "platform/data/command_line.h"
@@ -18,6 +19,7 @@
 #include "run/game_controller.h"
 #include "run/run_setup.h"
 #include "services/analytics.h"
+#include "services/saved_keys.h"
 #include "services/saved_state.h"
 
 #include <iostream>
@@ -52,13 +54,28 @@ Settings LoadSettings(const Options& options) {
     return settings;
 }
 
+// The data dir chosen; it is made (when absent) only by a launch that writes to it.
 std::filesystem::path PrepareDataDir(const Options& options, Settings& settings) {
     std::string chosen =
         options.dataDir.empty() ? settings.Get("data_dir", "") : options.dataDir.string();
     std::filesystem::path dir = ChooseDataDir(App::kGameName, chosen, ProcessEnvironment());
-    MakeDataDir(dir);
     if (settings.Has("data_dir")) settings.Override("data_dir", dir.string(), "data dir");
     return dir;
+}
+
+// A launch at a level above the highest one reached is practice: it plays with the saved state
+// loaded and kept in memory, and writes nothing at all to the data dir (nor makes it). Null for
+// every other launch.
+std::unique_ptr<Store> OpenForPractice(const Options& options, const std::filesystem::path& dir) {
+    int level = options.level.value_or(0);
+    if (level <= 0) return nullptr;
+    std::unique_ptr<Store> store = Store::Open(dir, StoreWrites::Nothing);
+    int32_t reached = store->Get(game::keys::MaxLevelReached, 1);
+    if (level <= reached) return nullptr;
+    log::Line("Practice launch: level " + std::to_string(level) +
+              " is above the highest reached (" + std::to_string(reached) +
+              "), so nothing is saved");
+    return store;
 }
 
 uint64_t ChooseSeed(const Options& options) {
@@ -239,17 +256,14 @@ int App::Start(const Options& options) {
     std::unique_ptr<Store> store;
     if (loadOnly) {
         store = Store::Open(dataDir, StoreWrites::Nothing);
-    } else {
+    } else if (!(store = OpenForPractice(options, dataDir))) {
+        MakeDataDir(dataDir);
         std::unique_ptr<StoreLock> lock = StoreLock::Acquire(dataDir / Store::kDatabaseFile, error);
         if (!lock) {
             std::cerr << "game: " << EscapeControls(error) << "\n";
             return 1;
         }
         store = Store::Open(dataDir, StoreWrites::ToDataDir, std::move(lock));
-    }
-    if (options.wipeSavedState) {
-        store->DeleteAll();
-        log::Line("Saved state deleted (--wipe-saved-state)");
     }
     uint64_t seed = ChooseSeed(options);
     // Declared before the scene so that it outlives it: behaviours may still write while the
@@ -265,6 +279,8 @@ int App::Start(const Options& options) {
     // A launch that writes no saved state writes no analytics log either.
     const bool writesDataDir = !store->WritesNothing();
     game::InstallSavedState(scene, std::move(store));
+    // The game's own way to wipe, before any creation step reads a value it could save back.
+    if (options.wipeSavedState) game::ClearSavedState::WipeBeforeLoad(scene);
     InstallAds(scene, settings, seed);
     game::InstallDesktopAnalytics(scene, writesDataDir ? dataDir : std::filesystem::path());
     // The services' files are written as the saved state is: a launch that writes none of it

@@ -43,6 +43,9 @@ void MenuController::ToggleLevelSelection() {
     engine::Object* root = levelSelectionGO.Get();
     if (!root) return;
     engine::Object* camera = mainCam.Get();
+    // A quick back-tap must win over the slide still running the other way.
+    tweens().CancelAll(*root);
+    if (camera) tweens().CancelAll(*camera);
     if (!root->ActiveSelf()) {
         ToggleMainMenu(false);
         SetupLevelSelectionScreen();

@@ -227,6 +227,9 @@ void MenuController::BallShopBtnPressed() {
     engine::Object* shop = ballShopGO.Get();
     if (!shop) return;
     engine::Object* camera = mainCam.Get();
+    // A quick back-tap must win over the slide still running the other way.
+    tweens().CancelAll(*shop);
+    if (camera) tweens().CancelAll(*camera);
     if (shop->ActiveSelf()) {
         ToggleMainMenu(true);
         if (camera) tweens().MoveLocalX(*camera, 0, 0.2f).SetEase(Ease::OutSine);
