@@ -49,6 +49,7 @@ void MenuController::ExposeHandlers() {
     });
     Expose("LevelChangeBtnPressed",
            [this, flag](const engine::Argument& a) { LevelChangeBtnPressed(flag(a, true)); });
+    Expose("EnableGdpr", [this] { EnableGdpr(); });
 }
 
 void MenuController::Created() {

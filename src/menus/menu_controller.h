@@ -14,7 +14,7 @@
 // "ToggleGameMode", "BallShopBtnPressed", "DisableComingSoon", "SetTapTextInActive",
 // "ReviveButtonPressed", "ToggleLevelSelection", "SelectLevel" (int levelNo, 1..20),
 // "LevelChangeBtnPressed" (bool levelUp), "ToggleMainMenu" (bool doShow),
-// "ToggleFinishScreen" (bool doShow), "ToggleGameOverScreen" (bool doShow).
+// "ToggleFinishScreen" (bool doShow), "ToggleGameOverScreen" (bool doShow), "EnableGdpr".
 //
 // Tap dispatch runs in the after-frame phase, after every frame step: a tap that starts a round
 // there is never also read as a lane switch, because the run loop read that frame's input while
@@ -153,6 +153,14 @@ public:
     void SetupLevelSelectionScreen();
     void SelectLevel(int levelNo);
     void LevelChangeBtnPressed(bool levelUp);
+
+    // --- consent prompts ----------------------------------------------------------------
+    // The reminder mark shows exactly while the saved "GDPR" is 1.
+    void CheckGDPRExclamation();
+    // Opens the consent screen on its first page, unless it has been closed once before.
+    void CheckAndShowGDPRPopup();
+    // The privacy button: the consent screen on its settings page.
+    void EnableGdpr();
 
     // --- for the autoplay bot -----------------------------------------------------------
     // Where a player would tap to press the live "Button" object of that name (or scene path,

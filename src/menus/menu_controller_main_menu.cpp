@@ -3,6 +3,7 @@
 // into and out of the ball shop.
 #include "menus/menu_controller.h"
 
+#include "ads/cross_promo_view.h"
 #include "menus/menu_objects.h"
 #include "platform/core/scene.h"
 #include "platform/core/tweens.h"
@@ -36,7 +37,9 @@ void MenuController::ShowMainMenu() {
     // A hide shortly before leaves its delayed disable pending; it must not take this menu away.
     StopRoutine(delayedDisable_);
     delayedDisable_ = {};
+    if (GameController* gc = GameController::gameCInstance) gc->ShowCrossPromoSquare(1);
     SetActive(startGameCollider, true);
+    CheckGDPRExclamation();
     // Enabling the shop makes it re-evaluate its items; the shop button's mark then tells
     // whether a ball is new, and the shop closes again at once.
     SetActive(ballShopGO, true);
@@ -61,6 +64,7 @@ void MenuController::ShowMainMenu() {
 }
 
 void MenuController::HideMainMenu() {
+    if (CrossPromoView* promo = CrossPromoView::Instance()) promo->HideMRec();
     SetActive(startGameCollider, false);
     if (IsActive(gdprExclamation)) SetActive(gdprExclamation, false);
     TweenScoreLabel({1, 1, 1}, kScoreRunY, 0.2f, Ease::Linear);

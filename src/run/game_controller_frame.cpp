@@ -28,6 +28,7 @@ constexpr int kOpeningSteps = 20;
 
 void GameController::FirstRun() {
     engine::Store& store = SavedState(scene());
+    if (openedGameCounter == 1) Call("LoadCrossPromo");
     openedGameCounter = openedGameCounter == 3 ? 1 : openedGameCounter + 1;
     store.Set(keys::OpenedGameCounter, openedGameCounter);
     OpenTrack(floorSpawnPosY);

@@ -1,6 +1,7 @@
 // Contacts and outcomes: crash, finish, game over, power level, gems, the encouraging message.
 #include "run/game_controller.h"
 
+#include "ads/cross_promo_view.h"
 #include "menus/menu_controller.h"
 #include "platform/core/tweens.h"
 #include "platform/view/material.h"
@@ -51,6 +52,7 @@ engine::Routine GameController::DelayedGameOverScreen(float waitTime) {
 }
 
 void GameController::GameOver() {
+    if (CrossPromoView* promo = CrossPromoView::Instance()) promo->HideMRec();
     TraceState("game_over");
     didShowSecondChance = false;
     SaveVariables(false);

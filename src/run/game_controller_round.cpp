@@ -2,6 +2,7 @@
 // crashed run where it stopped.
 #include "run/game_controller.h"
 
+#include "ads/cross_promo_view.h"
 #include "menus/menu_controller.h"
 #include "platform/core/log.h"
 #include "platform/core/tweens.h"
@@ -30,6 +31,10 @@ void ShiftZ(engine::Object& object, float dz) {
 } // namespace
 
 void GameController::StartNewGame() {
+    if (CrossPromoView* promo = CrossPromoView::Instance()) {
+        promo->HideMRec();
+        promo->CancelInterstitialShow();
+    }
     didShowEncouragingText = false;
     ++adCounter;
     ++roundsPlayed;

@@ -5,6 +5,8 @@
 // scene, button handlers).
 //
 // Internal to the loader; components only see `Fields`.
+#include "platform/core/behaviour.h"
+
 #include <nlohmann/json.hpp>
 
 #include <deque>
@@ -38,6 +40,8 @@ public:
         Where where; // of the handler name
         std::string target;
         std::string handler;
+        Argument argument;
+        Where argumentWhere; // of "arg" (of the binding when it has none)
     };
 
     // Keeps a file name for the life of the load; Fields and checks point at it.
