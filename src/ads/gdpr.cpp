@@ -1,5 +1,6 @@
 #include "ads/gdpr.h"
 
+#include "menus/custom_button.h"
 #include "menus/menu_controller.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
@@ -8,6 +9,8 @@
 #include "platform/view/mesh_renderer.h"
 #include "services/saved_keys.h"
 #include "services/saved_state.h"
+
+#include <algorithm>
 
 namespace game {
 
@@ -112,6 +115,50 @@ void GDPR::CloseGDPR() {
     if (MenuController* menu = MenuController::menuCInstance) menu->CheckGDPRExclamation();
     store.Set(keys::DidShowGDPR, 1);
     object().SetActive(false);
+}
+
+namespace {
+
+std::string PathOf(const engine::Object& object) {
+    std::string path = object.Name();
+    for (const engine::Object* o = object.Parent(); o; o = o->Parent())
+        path = o->Name() + "/" + path;
+    return path;
+}
+
+// The rank of a control's bound action on the way to accepting: 0 none, higher first.
+int AcceptRank(const engine::Object& object) {
+    auto* button = object.Get<CustomButton>();
+    if (!object.IsLive() || !object.CompareTag("Button") || !button) return 0;
+    int rank = 0;
+    for (const engine::ButtonBinding& b : button->myTapEvent) {
+        const int* page = std::get_if<int>(&b.argument);
+        if (b.handler == "AcceptBtnPressed" || b.handler == "AwesomeButtonPressed") rank = 3;
+        if (b.handler == "OpenPage" && page && *page == 1) rank = std::max(rank, 2);
+    }
+    return rank;
+}
+
+void FindBest(const engine::Object& object, const engine::Object*& best, int& bestRank) {
+    int rank = AcceptRank(object);
+    if (rank > bestRank) {
+        best = &object;
+        bestRank = rank;
+    }
+    for (const engine::Object* child : object.Children())
+        FindBest(*child, best, bestRank);
+}
+
+} // namespace
+
+std::string GDPR::AcceptControl() const {
+    if (!object().IsLive()) return "";
+    const engine::Object* best = nullptr;
+    int bestRank = 0;
+    for (engine::Handle page : pages) {
+        if (engine::Object* o = page.Get(); o && o->IsLive()) FindBest(*o, best, bestRank);
+    }
+    return best ? PathOf(*best) : "";
 }
 
 std::string GDPR::PrivacyLink(int number) const {

@@ -56,6 +56,11 @@ public:
     // Opens the privacy policy of row `number` (0..14); any other number does nothing.
     void ClickedPrivacyLink(int number);
 
+    // For the autoplay bot: the scene path of the control on the open page that goes towards
+    // accepting (accept, the one-tap grant, or the way back to the settings page); "" when the
+    // screen is closed or its page has none.
+    std::string AcceptControl() const;
+
     // The address of row `number` (settings "privacy_link_<n>", else the game's own notice,
     // "privacy_link"); "" outside the table.
     std::string PrivacyLink(int number) const;

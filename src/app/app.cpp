@@ -9,6 +9,7 @@
 #include "platform/data/scene_loader.h"
 #include "platform/data/settings.h"
 #include "platform/data/usage_error.h"
+#include "platform/device/devices.h"
 #include "platform/store/store.h"
 #include "run/game_controller.h"
 #include "run/run_setup.h"
@@ -128,6 +129,18 @@ bool ConfigureRun(Scene& scene, const Options& options, uint64_t seed) {
     return true;
 }
 
+// The device services of the backend: a window draws the promotions and opens addresses in the
+// system's browser; headless, both only trace what they would do.
+void InstallDevices(Scene& scene, const Options& options) {
+    DesktopBridge::Options promo;
+    promo.draws = !options.headless;
+    promo.squareTexts = {"ENDLESS\nMODE\nNO FINISH\nLINE", "NEW BALLS\nIN THE\nSHOP"};
+    promo.interstitialText = "PLAY ENDLESS MODE:\nNO FINISH LINE,\nITS OWN BEST SCORE";
+    InstallBridge(scene, std::make_unique<DesktopBridge>(scene, promo));
+    InstallUrlOpener(scene, options.headless ? MakeHeadlessUrlOpener(scene, AssetsDir(options))
+                                             : MakeSystemUrlOpener(scene, AssetsDir(options)));
+}
+
 std::unique_ptr<Backend> ChooseBackend(const Options& options) {
     if (options.headless) return std::make_unique<HeadlessBackend>();
     return std::make_unique<WindowBackend>();
@@ -179,6 +192,7 @@ int App::Start(const Options& options) {
     }
     game::InstallSavedState(scene, std::move(store));
     scene.Service<Settings>() = std::move(settings);
+    InstallDevices(scene, options);
     ComponentRegistry registry;
     game::RegisterGameComponents(registry);
     SceneLoader(scene, registry).LoadAssets(AssetsDir(options));

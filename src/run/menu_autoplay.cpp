@@ -1,5 +1,6 @@
 #include "run/menu_autoplay.h"
 
+#include "ads/gdpr.h"
 #include "menus/menu_controller.h"
 #include "platform/core/scene.h"
 #include "run/bot_tap.h"
@@ -34,11 +35,18 @@ void MenuAutoplay::AfterFrame() {
     if (waited_ < tapDelay) return;
     engine::Object* ball = gc->playerBall.Get();
     bool inMenu = ball && ball->ActiveSelf(); // a crashed ball stays hidden until the reset
-    std::optional<engine::Vec2> at = menu->ScreenPointOf(inMenu ? kStartArea : kNewGame);
+    // The consent screen stands in front of every screen: it is answered first, by accepting.
+    std::string consent = GDPR::gdprInstance ? GDPR::gdprInstance->AcceptControl() : "";
+    std::string target = !consent.empty() ? consent : inMenu ? kStartArea : kNewGame;
+    std::optional<engine::Vec2> at = menu->ScreenPointOf(target);
     std::optional<engine::Vec2> before = std::exchange(lastPoint_, at);
     if (!at || !before || !AtRest(*at, *before)) return; // not on the screen yet, or sliding in
     BotTap(scene(), *at);
-    ++(inMenu ? startsTapped_ : newGamesTapped_);
+    if (!consent.empty()) {
+        ++consentTaps_;
+    } else {
+        ++(inMenu ? startsTapped_ : newGamesTapped_);
+    }
     waited_ = 0;
     lastPoint_.reset();
 }

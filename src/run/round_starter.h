@@ -6,6 +6,8 @@
 // (`gameOver_newGame`). Without them it calls the run controller's public handlers by name,
 // "StartNewGame" and "GameOver", the ones those buttons are bound to.
 //
+// While the consent screen is open it presses the control that accepts it first.
+//
 // A finished level resets by itself (three seconds after the finish), after which the menu
 // state starts the next round. A revive count-down in progress is left alone.
 #include "platform/core/behaviour.h"
