@@ -36,9 +36,11 @@ const Color kVeil{0, 0, 0, 0.9f};
 // Catches a tap whose ray meets its own collider first, and reports it.
 class PromoTapCatcher final : public Behaviour {
 public:
-    explicit PromoTapCatcher(std::function<void()> onTap) : onTap_(std::move(onTap)) {}
+    explicit PromoTapCatcher(std::function<void()> onTap, std::function<void()> onFrame = {})
+        : onTap_(std::move(onTap)), onFrame_(std::move(onFrame)) {}
 
     void AfterFrame() override {
+        if (onFrame_) onFrame_();
         if (!input().PointerWentDown()) return;
         const Camera* camera = Camera::Ui(scene());
         if (!camera) return;
@@ -49,6 +51,7 @@ public:
 
 private:
     std::function<void()> onTap_;
+    std::function<void()> onFrame_;
 };
 
 std::string Shortest(float value) {
@@ -113,6 +116,42 @@ PixelBox SquareBox(const Screen& screen, const DesktopBridge::Square& s) {
     Vec2 topLeft{s.x / 100 * w, s.y / 100 * h};
     Vec2 size{s.width / 100 * w / 2, s.height / 100 * w / 2};
     return {{topLeft.x + size.x / 2, topLeft.y + size.y / 2}, size};
+}
+
+struct PixelRect {
+    Vec2 lo, hi;
+    bool Overlaps(const PixelRect& o) const {
+        return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y;
+    }
+};
+
+// The screen rectangle of a world box through the UI camera.
+PixelRect ScreenRect(const Camera& camera, Vec3 center, Vec3 half) {
+    Vec3 a = camera.WorldToScreenPoint(center - Vec3{half.x, -half.y, 0});
+    Vec3 b = camera.WorldToScreenPoint(center + Vec3{half.x, -half.y, 0});
+    return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
+}
+
+// A generous bound of a label's text: 0.62 em a character, 1.2 em a line.
+Vec3 TextHalfExtents(const Object& o, const Label& label) {
+    size_t widest = 0, lines = 1, run = 0;
+    for (char c : label.Text()) {
+        if (c == '\n') {
+            ++lines;
+            run = 0;
+        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            widest = std::max(widest, ++run);
+        }
+    }
+    Vec3 scale = o.LossyScale();
+    return {0.31f * static_cast<float>(widest) * label.Size() * scale.x,
+            0.6f * static_cast<float>(lines) * label.Size() * scale.y, 0};
+}
+
+bool UnderRoot(const Object& o, const Object* root) {
+    for (const Object* p = &o; p; p = p->Parent())
+        if (p == root) return true;
+    return false;
 }
 
 } // namespace
@@ -190,6 +229,7 @@ void DesktopBridge::Call(BridgeObject target, std::string_view method,
 std::optional<std::array<Vec2, 4>> DesktopBridge::SquareCorners() const {
     if (!square_) return std::nullopt;
     PixelBox box = SquareBox(scene_.screen(), *square_);
+    box.center.y += ClearShift(*square_);
     float a = square_->rotation * 3.14159265f / 180;
     float c = std::cos(a), s = std::sin(a);
     std::array<Vec2, 4> out;
@@ -200,6 +240,41 @@ std::optional<std::array<Vec2, 4>> DesktopBridge::SquareCorners() const {
         out[i] = {box.center.x + dx * c - dy * s, box.center.y + dx * s + dy * c};
     }
     return out;
+}
+
+float DesktopBridge::ClearShift(const Square& square) const {
+    const Camera* camera = Camera::Ui(scene_);
+    const Screen& screen = scene_.screen();
+    if (!camera || screen.height <= 0) return 0;
+    std::vector<PixelRect> keepClear;
+    const Object* overlay = overlay_.Get();
+    for (Object* o : scene_.Objects()) {
+        if (!o->IsLive() || (overlay && UnderRoot(*o, overlay))) continue;
+        auto* label = o->Get<Label>();
+        if (label && label->IsEnabled() && label->Pass() == RenderPass::Ui &&
+            !label->Text().empty() && label->GetColor().a > 0)
+            keepClear.push_back(ScreenRect(*camera, o->Position(), TextHalfExtents(*o, *label)));
+        auto* box = o->Get<Collider>();
+        bool avoided = std::find(options_.avoidTags.begin(), options_.avoidTags.end(), o->Tag()) !=
+                       options_.avoidTags.end();
+        if (avoided && box && box->IsEnabled())
+            keepClear.push_back(ScreenRect(*camera, box->WorldCenter(), box->WorldHalfExtents()));
+    }
+    // The tilted square's bound, moved down step by step.
+    PixelBox box = SquareBox(screen, square);
+    float a = std::abs(square.rotation) * 3.14159265f / 180;
+    Vec2 half{0.5f * (box.size.x * std::cos(a) + box.size.y * std::sin(a)),
+              0.5f * (box.size.x * std::sin(a) + box.size.y * std::cos(a))};
+    const float step = 0.02f * static_cast<float>(screen.height);
+    for (float shift = 0; box.center.y + shift + half.y <= static_cast<float>(screen.height);
+         shift += step) {
+        PixelRect at{{box.center.x - half.x, box.center.y + shift - half.y},
+                     {box.center.x + half.x, box.center.y + shift + half.y}};
+        bool clear = std::none_of(keepClear.begin(), keepClear.end(),
+                                  [&](const PixelRect& r) { return r.Overlaps(at); });
+        if (clear) return shift;
+    }
+    return 0;
 }
 
 Object& DesktopBridge::Overlay() {
@@ -264,8 +339,19 @@ void DesktopBridge::BuildSquare(const Square& square, const std::string& text) {
     Sprite(scene_, card, "Tag", tagAt, {0.26f * size.x, 0.13f * size.y, 1}, kAccent);
     Text(scene_, card, "TagText", tagAt + Vec3{0, 0, -0.01f}, "AD", 0.08f * size.x, kPlate);
     Collider::AddBox(card, {0, 0, 0}, {size.x, size.y, 0.2f});
-    card.Add<PromoTapCatcher>([this] { SquareTapped(); });
+    // Placed again every frame: the screens under it come and go.
+    card.Add<PromoTapCatcher>([this] { SquareTapped(); }, [this] { PlaceSquare(); });
     squareObject_ = card.handle();
+    PlaceSquare();
+}
+
+void DesktopBridge::PlaceSquare() {
+    Object* card = squareObject_.Get();
+    UiMapping ui(scene_);
+    if (!card || !square_ || !ui.Ready()) return;
+    PixelBox box = SquareBox(scene_.screen(), *square_);
+    box.center.y += ClearShift(*square_);
+    card->SetPosition(ui.World(box.center, kSquareZ));
 }
 
 // Over the whole screen: a dark veil that takes every tap, a panel with the promotion and a

@@ -14,7 +14,11 @@
 // percent of the screen's width and height from the top-left corner; width and height are
 // percent of half the screen's width (the desktop draws the medium rectangle at half size, a
 // card that fits beside the menus); rotation is in degrees, positive turning clockwise on the
-// screen, about the square's centre.
+// screen, about the square's centre. Like a phone's component, which keeps its rectangle off
+// the app's controls, the square never covers a text of the UI pass or an object with one of
+// the tags `avoidTags` (the scene's buttons): where the asked place would, it moves down the
+// screen in steps of 2 % of its height to the first place clear of them (and stays where asked
+// if there is none). The place is found again every frame, as the screens under it change.
 //
 // Every call is a `promo` line in the trace (`call`: "static", "construct" or "method", then
 // `class` and `field`, or `method` and `args`, then `ok`). With `draws` (a window) the square
@@ -43,6 +47,8 @@ public:
         // What the square promotes, one text per show in turn (lines split by "\n").
         std::vector<std::string> squareTexts{"PROMOTION"};
         std::string interstitialText = "PROMOTION";
+        // Objects with these tags (and a collider) are kept clear of the square.
+        std::vector<std::string> avoidTags{"Button"};
     };
 
     // The placement a "showCrossPromoMRec" asked for, as given.
@@ -74,6 +80,9 @@ public:
 
 private:
     void ShowSquare(const Square& square);
+    // How far down (pixels) the square must move to cover nothing it must keep clear of.
+    float ClearShift(const Square& square) const;
+    void PlaceSquare();
     void HideSquare();
     void ShowInterstitial();
     void HideInterstitial();

@@ -126,6 +126,35 @@ TEST(DesktopBridge, TheSquareStandsWhereThePercentagesPutIt) {
     EXPECT_EQ(card->Find("Text")->Get<Label>()->Text(), "ENDLESS\nMODE");
 }
 
+// A text or a button where the square was asked for moves it down to the first clear place.
+TEST(DesktopBridge, TheSquareKeepsClearOfTextsAndButtons) {
+    Bridge b(true);
+    BridgeObject promo = b.Component();
+    // A title across the screen at the square's asked place (y 134 to 242 pixels).
+    Object& title = b.s.scene.Create("Title");
+    title.SetPosition({0, 3.2f, 0}); // 173 pixels from the top
+    title.Add<Label>("GAME OVER", 0.6f, Color{1, 1, 1, 1});
+    b.bridge.Call(promo, "showCrossPromoMRec", kSquare);
+    auto corners = b.bridge.SquareCorners();
+    ASSERT_TRUE(corners);
+    float top = std::min({(*corners)[0].y, (*corners)[1].y, (*corners)[2].y, (*corners)[3].y});
+    // The text's bound: 0.6 em high on each side of 3.2 -> ends at y 2.84, 207.4 pixels.
+    EXPECT_GE(top, 207.4f);
+    EXPECT_LT(top, 207.4f + 0.02f * 960 + 1) << "no further than one step past it";
+    Object* card = b.bridge.SquareObject().Get();
+    ASSERT_NE(card, nullptr);
+    Vec3 drawn = Camera::Ui(b.s.scene)->WorldToScreenPoint(card->Position());
+    Vec2 centre{0, 0};
+    for (Vec2 c : *corners)
+        centre = centre + c * 0.25f;
+    EXPECT_NEAR(drawn.y, centre.y, 0.5f) << "drawn where it is placed";
+    // The title goes: the square goes back up where it was asked, at the next frame.
+    b.s.scene.Destroy(title);
+    b.s.Frames(2);
+    drawn = Camera::Ui(b.s.scene)->WorldToScreenPoint(card->Position());
+    EXPECT_NEAR(drawn.y, 188.4f, 0.5f);
+}
+
 TEST(DesktopBridge, ATapOnTheSquareIsThePromotions) {
     Bridge b(true);
     BridgeObject promo = b.Component();
