@@ -250,6 +250,33 @@ TEST(CrossPromoSquare, TheCountDownsEndAsksForItOnlyWhileTheGameOverScreenShows)
     }
 }
 
+// Over the main menu, a tap on the square is the promotion's: logged, and no button hears it.
+TEST(CrossPromoSquare, ATapOnTheSquareIsThePromotionsNotTheGames) {
+    ConsentGame g;
+    engine::DesktopBridge::Options options;
+    options.draws = true;
+    auto owned = std::make_unique<engine::DesktopBridge>(g.scene(), options);
+    engine::DesktopBridge& bridge = *owned;
+    engine::InstallBridge(g.scene(), std::move(owned));
+    g.Launch();
+    CrossPromoView::Init(g.scene());
+    g.s->Frames(1);
+    g.menu().ToggleMainMenu(true);
+    g.s->Frames(1);
+    auto corners = bridge.SquareCorners();
+    ASSERT_TRUE(corners);
+    engine::Vec2 centre{0, 0};
+    for (engine::Vec2 c : *corners)
+        centre = centre + c * 0.25f;
+    engine::test::LogCapture log;
+    g.scene().input().FeedPointerDown(centre);
+    g.s->Frames(2);
+    EXPECT_EQ(bridge.SquareTaps(), 1);
+    EXPECT_TRUE(log.Has("promo: the promotion square was tapped"));
+    EXPECT_TRUE(GameController::gameCInstance->gameOver) << "no round started";
+    EXPECT_FALSE(g.menu().showingSettings);
+}
+
 // Launch counters read 0, 1, 2, 3: the routine starts on the launch that reads 1, looks one frame
 // after the run controller's first run, and asks only if the bridge exists by then.
 TEST(LoadCrossPromo, OnlyOnLaunchesThatRead1AndOnlyIfTheBridgeIsThereByThen) {
