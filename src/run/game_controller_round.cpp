@@ -36,8 +36,8 @@ void GameController::StartNewGame() {
         promo->CancelInterstitialShow();
     }
     didShowEncouragingText = false;
-    ++adCounter;
-    ++roundsPlayed;
+    adCounter = AddCounted(adCounter, 1);
+    roundsPlayed = AddCounted(roundsPlayed, 1);
     didBuildGemRow = false;
     SetEffectActive(0, true);
     if (engine::Behaviour* spin = playerRotateScript.Get()) spin->SetEnabled(true);
