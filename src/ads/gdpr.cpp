@@ -1,5 +1,6 @@
 #include "ads/gdpr.h"
 
+#include "ads/ad_controller.h"
 #include "menus/custom_button.h"
 #include "menus/menu_controller.h"
 #include "platform/core/object.h"
@@ -109,7 +110,7 @@ void GDPR::AwesomeButtonPressed() {
 }
 
 void GDPR::CloseGDPR() {
-    // TODO(ads): the adverts decision goes to the ad layer here, once it is in the game.
+    if (AdController* ads = AdController::adControllerInstance) ads->GDPRConsent(advertsConsent);
     engine::Store& store = SavedState(scene());
     store.Set(keys::GDPR, advertsConsent && analyticsConsent ? 0 : 1);
     if (MenuController* menu = MenuController::menuCInstance) menu->CheckGDPRExclamation();

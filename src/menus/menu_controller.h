@@ -157,7 +157,8 @@ public:
     // --- consent prompts ----------------------------------------------------------------
     // The reminder mark shows exactly while the saved "GDPR" is 1.
     void CheckGDPRExclamation();
-    // Opens the consent screen on its first page, unless it has been closed once before.
+    // Asked by the ad layer when consent rules apply to the user: opens the consent screen on
+    // its first page, unless it has been closed once before.
     void CheckAndShowGDPRPopup();
     // The privacy button: the consent screen on its settings page.
     void EnableGdpr();
@@ -179,7 +180,7 @@ private:
     void ShowVibrateIcon(size_t index);
     void StartTapTextFade(float fromAlpha, float toAlpha, bool fadeInNext);
     void TweenScoreLabel(engine::Vec3 scale, float y, float duration, engine::Ease ease);
-    bool SecondChanceAvailable() const;
+    bool SecondChanceAvailable();
     void OfferSecondChance();
     void SlideInNewGame(float delay);
     void HighlightButton(int index);

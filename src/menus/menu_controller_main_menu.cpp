@@ -5,6 +5,7 @@
 
 #include "ads/cross_promo_view.h"
 #include "menus/menu_objects.h"
+#include "platform/ads/ad_setup.h"
 #include "platform/core/scene.h"
 #include "platform/core/tweens.h"
 #include "run/game_controller.h"
@@ -169,14 +170,22 @@ void MenuController::SetBestScoreLabel() {
     }
 }
 
-// NOTE: opening shows the privacy button (entry 3) only where the ad service reports that consent
-// rules apply to the player; until the ad layer answers that, the button stays hidden.
+// Opening shows the privacy button (entry 3) only where the ad service reports that consent
+// rules apply to the player.
 void MenuController::ToggleSettings() {
     if (menuBtns.empty()) return;
     engine::Object* anchor = menuBtns[0].Get();
     float baseY = anchor ? anchor->LocalPosition().y : 0;
     bool opening = !showingSettings;
-    if (menuBtns.size() > 3 && !opening) SetActive(menuBtns[3], false);
+    if (menuBtns.size() > 3) {
+        bool applies = engine::Ads(scene()).service->GetConsentDialogState() ==
+                       engine::ConsentDialogState::Applies;
+        if (!opening) {
+            SetActive(menuBtns[3], false);
+        } else if (applies) {
+            SetActive(menuBtns[3], true);
+        }
+    }
     for (size_t i = 1; i < menuBtns.size(); ++i) {
         engine::Object* button = menuBtns[i].Get();
         if (!button) continue;

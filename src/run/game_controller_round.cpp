@@ -2,6 +2,7 @@
 // crashed run where it stopped.
 #include "run/game_controller.h"
 
+#include "ads/ad_controller.h"
 #include "ads/cross_promo_view.h"
 #include "menus/menu_controller.h"
 #include "platform/core/log.h"
@@ -45,6 +46,7 @@ void GameController::StartNewGame() {
     SetLevelStartTimeScale();
     gameOver = false;
     if (MenuController* menu = MenuController::menuCInstance) menu->ToggleMainMenu(false);
+    StartCountingPlayTime();
     TraceState("round_start");
 }
 
@@ -135,7 +137,13 @@ void GameController::Revive() {
             .MoveLocalZ(*camera, camera->LocalPosition().z - kReviveShift, 0.75f)
             .SetEase(engine::Ease::OutExpo);
     }
+    StartCountingPlayTime();
     SetLevelStartTimeScale();
+}
+
+void GameController::StartCountingPlayTime() {
+    AdController* ads = AdController::adControllerInstance;
+    if (ads && &ads->scene() == &scene()) ads->SetStartRoundTime();
 }
 
 // Pushes the track 1000 ahead, drops the floors (and their obstacles) the ball has left, and

@@ -14,6 +14,7 @@ namespace game {
 namespace {
 constexpr const char* kStartArea = "StartGameCollider";
 constexpr const char* kNewGame = "NewGameBtn";
+constexpr const char* kSecondChance = "SecondChance";
 constexpr float kRestPixels = 0.5f; // moved less than this since the last frame: at rest
 
 bool AtRest(engine::Vec2 now, engine::Vec2 before) {
@@ -26,6 +27,11 @@ void MenuAutoplay::AfterFrame() {
     GameController* gc = GameController::gameCInstance;
     MenuController* menu = MenuController::menuCInstance;
     bool ours = gc && menu && &gc->scene() == &scene() && &menu->scene() == &scene();
+    if (ours && ads_.Watch(scene())) { // an ad covers the screens: sit it out
+        waited_ = 0;
+        lastPoint_.reset();
+        return;
+    }
     if (!ours || !gc->gameOver || gc->reviveCountDownRunning) {
         waited_ = 0;
         lastPoint_.reset();
@@ -37,16 +43,18 @@ void MenuAutoplay::AfterFrame() {
     bool inMenu = ball && ball->ActiveSelf(); // a crashed ball stays hidden until the reset
     // The consent screen stands in front of every screen: it is answered first, by accepting.
     std::string consent = GDPR::gdprInstance ? GDPR::gdprInstance->AcceptControl() : "";
-    std::string target = !consent.empty() ? consent : inMenu ? kStartArea : kNewGame;
-    std::optional<engine::Vec2> at = menu->ScreenPointOf(target);
+    std::optional<engine::Vec2> offer =
+        inMenu || !consent.empty() ? std::nullopt : menu->ScreenPointOf(kSecondChance);
+    std::optional<engine::Vec2> at = !consent.empty() ? menu->ScreenPointOf(consent)
+                                     : offer          ? offer
+                                             : menu->ScreenPointOf(inMenu ? kStartArea : kNewGame);
     std::optional<engine::Vec2> before = std::exchange(lastPoint_, at);
     if (!at || !before || !AtRest(*at, *before)) return; // not on the screen yet, or sliding in
     BotTap(scene(), *at);
-    if (!consent.empty()) {
-        ++consentTaps_;
-    } else {
-        ++(inMenu ? startsTapped_ : newGamesTapped_);
-    }
+    ++(!consent.empty() ? consentTaps_
+       : offer          ? offersTaken_
+       : inMenu         ? startsTapped_
+                        : newGamesTapped_);
     waited_ = 0;
     lastPoint_.reset();
 }

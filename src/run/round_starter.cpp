@@ -27,6 +27,10 @@ void RoundStarter::Press(engine::Handle button, std::string_view handler) {
 }
 
 void RoundStarter::FrameStep() {
+    if (ads_.Watch(scene())) {
+        waited_ = 0;
+        return;
+    }
     // The consent screen is answered first, by accepting, as the menus' bot does.
     if (GDPR* gdpr = GDPR::gdprInstance; gdpr && &gdpr->scene() == &scene()) {
         std::string control = gdpr->AcceptControl();
@@ -49,6 +53,13 @@ void RoundStarter::FrameStep() {
         Press(menu ? menu->startGameCollider : engine::Handle(), "StartNewGame");
         ++roundsStarted_;
     } else if (phase_ == Phase::Crashed && waited_ >= giveUpDelay) {
+        engine::Object* offer = menu ? menu->gameOver_secondChance.Get() : nullptr;
+        if (offer && offer->ActiveInHierarchy()) {
+            Press(menu->gameOver_secondChance, "");
+            ++offersTaken_;
+            waited_ = 0;
+            return;
+        }
         Press(menu ? menu->gameOver_newGame : engine::Handle(), "GameOver");
         ++givenUp_;
     }

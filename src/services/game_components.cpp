@@ -1,5 +1,6 @@
 #include "services/game_components.h"
 
+#include "ads/register_ads.h"
 #include "ads/register_consent.h"
 #include "effects/register_effects.h"
 #include "menus/register_menus.h"
@@ -18,6 +19,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterMenus(registry);
     RegisterShop(registry);
     RegisterConsent(registry);
+    RegisterAds(registry);
 }
 
 } // namespace game
