@@ -15,6 +15,7 @@
 #include "platform/store/store_lock.h"
 #include "run/game_controller.h"
 #include "run/run_setup.h"
+#include "services/analytics.h"
 #include "services/game_components.h"
 #include "services/saved_state.h"
 
@@ -247,8 +248,11 @@ int App::Start(const Options& options) {
         InstallTrace(*trace, scene, *store, seed);
         AddRunDistance(*trace, scene);
     }
+    // A launch that writes no saved state writes no analytics log either.
+    const bool writesDataDir = !store->WritesNothing();
     game::InstallSavedState(scene, std::move(store));
     InstallAds(scene, settings, seed);
+    game::InstallDesktopAnalytics(scene, writesDataDir ? dataDir : std::filesystem::path());
     scene.Service<Settings>() = std::move(settings);
     InstallDevices(scene, options);
     ComponentRegistry registry;

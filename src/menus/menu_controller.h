@@ -154,6 +154,19 @@ public:
     void SelectLevel(int levelNo);
     void LevelChangeBtnPressed(bool levelUp);
 
+    // --- engagement counters (analytics) ------------------------------------------------
+    engine::Routine CountPlayTime();
+    engine::Routine DelayedCheckInternetTime();
+    // Asks for the network time; its answer runs the retention check at a later frame
+    // boundary, once.
+    void CheckInternetTime();
+    // The retention check with the network time `networkTime` (milliseconds since 1900, 0 when
+    // none was obtained).
+    void CheckInternetTime(double networkTime);
+    // "EnabledNotifications" once per installation: the first time the daily reminder has been
+    // scheduled.
+    void SendNotificationsEnabledEvent();
+
     // --- consent prompts ----------------------------------------------------------------
     // The reminder mark shows exactly while the saved "GDPR" is 1.
     void CheckGDPRExclamation();

@@ -7,6 +7,7 @@
 #include "platform/data/core_components.h"
 #include "platform/view/view_components.h"
 #include "run/register_run.h"
+#include "services/register_services.h"
 #include "shop/register_shop.h"
 
 namespace game {
@@ -20,6 +21,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterShop(registry);
     RegisterConsent(registry);
     RegisterAds(registry);
+    RegisterServices(registry);
 }
 
 } // namespace game
