@@ -15,6 +15,8 @@ namespace {
 constexpr const char* kStartArea = "StartGameCollider";
 constexpr const char* kNewGame = "NewGameBtn";
 constexpr const char* kSecondChance = "SecondChance";
+// The rating card covers the menus until it is answered; the bot closes it as a player would.
+constexpr const char* kRatingNotNow = "RatingCard/Card/NotNowBtn";
 constexpr float kRestPixels = 0.5f; // moved less than this since the last frame: at rest
 
 bool AtRest(engine::Vec2 now, engine::Vec2 before) {
@@ -41,20 +43,27 @@ void MenuAutoplay::AfterFrame() {
     if (waited_ < tapDelay) return;
     engine::Object* ball = gc->playerBall.Get();
     bool inMenu = ball && ball->ActiveSelf(); // a crashed ball stays hidden until the reset
-    // The consent screen stands in front of every screen: it is answered first, by accepting.
+    // The consent screen stands in front of every screen: it is answered first, by accepting;
+    // then a rating card over the menus is closed, as a player would.
     std::string consent = GDPR::gdprInstance ? GDPR::gdprInstance->AcceptControl() : "";
+    std::optional<engine::Vec2> answer =
+        consent.empty() ? std::nullopt : menu->ScreenPointOf(consent);
+    std::optional<engine::Vec2> notNow =
+        consent.empty() ? menu->ScreenPointOf(kRatingNotNow) : std::nullopt;
     std::optional<engine::Vec2> offer =
-        inMenu || !consent.empty() ? std::nullopt : menu->ScreenPointOf(kSecondChance);
-    std::optional<engine::Vec2> at = !consent.empty() ? menu->ScreenPointOf(consent)
+        !consent.empty() || notNow || inMenu ? std::nullopt : menu->ScreenPointOf(kSecondChance);
+    std::optional<engine::Vec2> at = !consent.empty() ? answer
+                                     : notNow         ? notNow
                                      : offer          ? offer
                                              : menu->ScreenPointOf(inMenu ? kStartArea : kNewGame);
     std::optional<engine::Vec2> before = std::exchange(lastPoint_, at);
     if (!at || !before || !AtRest(*at, *before)) return; // not on the screen yet, or sliding in
     BotTap(scene(), *at);
-    ++(!consent.empty() ? consentTaps_
-       : offer          ? offersTaken_
-       : inMenu         ? startsTapped_
-                        : newGamesTapped_);
+    if (!consent.empty()) {
+        ++consentTaps_;
+    } else if (!notNow) {
+        ++(offer ? offersTaken_ : inMenu ? startsTapped_ : newGamesTapped_);
+    }
     waited_ = 0;
     lastPoint_.reset();
 }

@@ -5,8 +5,9 @@
 // after a crash the second-chance panel "SecondChance" while it is offered (it accepts every
 // offer), else the game-over screen's new-game control "NewGameBtn" once it is on the screen.
 // A full-screen ad it watches to its end (`AdWatcher`), tapping nothing else meanwhile.
-// A finished level needs no tap: it resets by itself into the main menu. While the consent
-// screen is open it answers that first, by accepting (`GDPR::AcceptControl`).
+// A finished level needs no tap: it resets by itself into the main menu. A rating card over the
+// menus ("RatingCard/Card/NotNowBtn") is closed first; while the consent screen is open it is
+// answered first, by accepting (`GDPR::AcceptControl`).
 //
 // In each screen it waits `tapDelay` seconds of game time, and until the button has come to rest
 // on the screen, before it taps, as a player does; it never taps while a run is in progress or a
