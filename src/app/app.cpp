@@ -12,6 +12,7 @@
 #include "platform/data/scene_loader.h"
 #include "platform/data/settings.h"
 #include "platform/data/usage_error.h"
+#include "platform/device/devices.h"
 #include "platform/mobile/desktop_services.h"
 #include "platform/mobile/reminder_file.h"
 #include "platform/store/store.h"
@@ -185,6 +186,18 @@ int ReportUnwritten(Store& store, int code) {
     return code != 0 ? code : kExitUnwritten;
 }
 
+// The device services of the backend: a window draws the promotions and opens addresses in the
+// system's browser; headless, both only trace what they would do.
+void InstallDevices(Scene& scene, const Options& options) {
+    DesktopBridge::Options promo;
+    promo.draws = !options.headless;
+    promo.squareTexts = {"ENDLESS\nMODE\nNO FINISH\nLINE", "NEW BALLS\nIN THE\nSHOP"};
+    promo.interstitialText = "PLAY ENDLESS MODE:\nNO FINISH LINE,\nITS OWN BEST SCORE";
+    InstallBridge(scene, std::make_unique<DesktopBridge>(scene, promo));
+    InstallUrlOpener(scene, options.headless ? MakeHeadlessUrlOpener(scene, AssetsDir(options))
+                                             : MakeSystemUrlOpener(scene, AssetsDir(options)));
+}
+
 // The desktop mobile services over the data dir, configured by the settings.
 void InstallMobileServices(Scene& scene, const Settings& settings,
                            const std::filesystem::path& dataDir, bool writesNothing) {
@@ -287,6 +300,7 @@ int App::Start(const Options& options) {
     // writes none of the reminders, rating, boards or shares either.
     InstallMobileServices(scene, settings, dataDir, !writesDataDir);
     scene.Service<Settings>() = std::move(settings);
+    InstallDevices(scene, options);
     ComponentRegistry registry;
     game::RegisterGameComponents(registry);
     SceneLoader(scene, registry).LoadAssets(AssetsDir(options));

@@ -65,6 +65,7 @@ void MenuController::ToggleGameOverScreen(bool doShow) {
         OfferSecondChance();
     } else {
         SlideInNewGame(1);
+        if (gc) gc->ShowCrossPromoSquare(2);
     }
     // The slide reads its start when its delay has run out: from here.
     if (engine::Object* newGame = gameOver_newGame.Get()) newGame->SetLocalPosition(kNewGameStart);
@@ -115,7 +116,11 @@ void MenuController::AnimateSecondChance() {
 void MenuController::AnimateSecondChance2() {
     --gameOver_countDownTimer;
     SetLabelText(gameOver_countDownLabel, std::to_string(gameOver_countDownTimer));
-    if (gameOver_countDownTimer <= 0) SetObjectActive(gameOver_secondChance, false);
+    if (gameOver_countDownTimer <= 0) {
+        SetObjectActive(gameOver_secondChance, false);
+        GameController* gc = GameController::gameCInstance;
+        if (gc && IsObjectActive(gameOver_screen)) gc->ShowCrossPromoSquare(2);
+    }
     engine::Object* panel = gameOver_secondChance.Get();
     if (!panel || !panel->ActiveSelf()) return;
     tweens()

@@ -3,6 +3,8 @@
 // into and out of the ball shop.
 #include "menus/menu_controller.h"
 
+#include "ads/cross_promo_view.h"
+#include "platform/ads/ad_setup.h"
 #include "platform/core/scene.h"
 #include "platform/core/tweens.h"
 #include "run/game_controller.h"
@@ -35,7 +37,9 @@ void MenuController::ShowMainMenu() {
     // A hide shortly before leaves its delayed disable pending; it must not take this menu away.
     StopRoutine(delayedDisable_);
     delayedDisable_ = {};
+    if (GameController* gc = GameController::gameCInstance) gc->ShowCrossPromoSquare(1);
     SetObjectActive(startGameCollider, true);
+    CheckGDPRExclamation();
     // Enabling the shop makes it re-evaluate its items; the shop button's mark then tells
     // whether a ball is new, and the shop closes again at once.
     SetObjectActive(ballShopGO, true);
@@ -60,6 +64,7 @@ void MenuController::ShowMainMenu() {
 }
 
 void MenuController::HideMainMenu() {
+    if (CrossPromoView* promo = CrossPromoView::Instance()) promo->HideMRec();
     SetObjectActive(startGameCollider, false);
     if (IsObjectActive(gdprExclamation)) SetObjectActive(gdprExclamation, false);
     TweenScoreLabel({1, 1, 1}, kScoreRunY, 0.2f, Ease::Linear);
@@ -164,14 +169,22 @@ void MenuController::SetBestScoreLabel() {
     }
 }
 
-// NOTE: opening shows the privacy button (entry 3) only where the ad service reports that consent
-// rules apply to the player; until the ad layer answers that, the button stays hidden.
+// Opening shows the privacy button (entry 3) only where the ad service reports that consent
+// rules apply to the player.
 void MenuController::ToggleSettings() {
     if (menuBtns.empty()) return;
     engine::Object* anchor = menuBtns[0].Get();
     float baseY = anchor ? anchor->LocalPosition().y : 0;
     bool opening = !showingSettings;
-    if (menuBtns.size() > 3 && !opening) SetObjectActive(menuBtns[3], false);
+    if (menuBtns.size() > 3) {
+        bool applies = engine::Ads(scene()).service->GetConsentDialogState() ==
+                       engine::ConsentDialogState::Applies;
+        if (!opening) {
+            SetObjectActive(menuBtns[3], false);
+        } else if (applies) {
+            SetObjectActive(menuBtns[3], true);
+        }
+    }
     for (size_t i = 1; i < menuBtns.size(); ++i) {
         engine::Object* button = menuBtns[i].Get();
         if (!button) continue;
@@ -218,10 +231,6 @@ void MenuController::SetGameMode(int modeNumber) {
         SetLabelText(gameModeButtonLabel,
                      gameModeStrings[static_cast<size_t>(activeGameModeNumber)]);
 }
-
-// NOTE: the consent screen is not in the game yet: until it is, there is nothing to open, and
-// the ad layer's loads wait for "DidShowGDPR" as they will for the screen's answer.
-void MenuController::CheckAndShowGDPRPopup() {}
 
 void MenuController::BallShopBtnPressed() {
     engine::Object* shop = ballShopGO.Get();

@@ -23,6 +23,7 @@ GameController::GameController() {
         Reset(doResetCamera ? *doResetCamera : true);
     });
     Expose("ReviveCountDown", [this] { StartRoutine(ReviveCountDown()); });
+    Expose("LoadCrossPromo", [this] { StartRoutine(LoadCrossPromo()); });
 }
 
 GameController::~GameController() {

@@ -32,6 +32,7 @@ constexpr int kOpeningSteps = 20;
 void GameController::FirstRun() {
     Social(scene()).Initialize();
     engine::Store& store = SavedState(scene());
+    if (openedGameCounter == 1) Call("LoadCrossPromo");
     openedGameCounter = openedGameCounter == 3 ? 1 : openedGameCounter + 1;
     store.Set(keys::OpenedGameCounter, openedGameCounter);
     OpenTrack(floorStartY);

@@ -3,6 +3,7 @@
 #include "run/game_controller.h"
 
 #include "ads/ad_controller.h"
+#include "ads/cross_promo_view.h"
 #include "menus/menu_controller.h"
 #include "platform/core/log.h"
 #include "platform/core/tweens.h"
@@ -31,6 +32,10 @@ void ShiftZ(engine::Object& object, float dz) {
 } // namespace
 
 void GameController::StartNewGame() {
+    if (CrossPromoView* promo = CrossPromoView::Instance()) {
+        promo->HideMRec();
+        promo->CancelInterstitialShow();
+    }
     didShowEncouragingText = false;
     adCounter = AddCounted(adCounter, 1);
     roundsPlayed = AddCounted(roundsPlayed, 1);

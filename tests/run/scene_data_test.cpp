@@ -35,7 +35,8 @@ void LoadRunData(RunScene& s, const std::string& runText) {
     s.LoadFiles({{"run.json", runText},
                  {"shop.json", Shipped("shop.json")},
                  {"menus.json", Shipped("menus.json")},
-                 {"services.json", Shipped("services.json")}});
+                 {"services.json", Shipped("services.json")},
+                 {"consent.json", Shipped("consent.json")}});
 }
 
 // Rounds started by the start area's button, crashes given up by the new-game control's, the
