@@ -81,7 +81,9 @@ int RunWindowed(Scene& scene, Clock& clock, const WindowRunConfig& config,
     options.fallbackDpi = config.fallbackDpi;
     auto window = Window::Create(options, error);
     if (!window) return 1;
-    auto renderer = Renderer::Create(*window, {}, error);
+    Renderer::Options look;
+    if (!config.fontPath.empty()) look.fontPath = config.fontPath;
+    auto renderer = Renderer::Create(*window, look, error);
     if (!renderer) return 1;
     WindowDrawer drawer(*renderer, config);
     scene.SetDrawer(&drawer);

@@ -8,10 +8,15 @@
 namespace engine {
 namespace {
 
-constexpr GLuint kPosition = 0, kNormal = 1, kModel = 2, kColor = 6;
+constexpr GLuint kPosition = 0, kNormal = 1, kModel = 2, kColor = 6, kShape = 7;
 
+bool IsShaped(const MeshInstance& mesh) {
+    return mesh.kind == MeshKind::Sprite && !mesh.shape.IsPlain();
+}
+
+// A shaped sprite's anti-aliased edge needs blending too.
 bool IsBlended(const MeshInstance& mesh) {
-    return mesh.color.a < 1.0f;
+    return mesh.color.a < 1.0f || IsShaped(mesh);
 }
 
 const void* Offset(std::size_t bytes) {
@@ -58,7 +63,7 @@ void MeshBatches::CreateShape(MeshKind kind) {
     gl_->BufferData(GL_ELEMENT_ARRAY_BUFFER,
                     static_cast<GLsizeiptr>(mesh.Indices().size() * sizeof(std::uint16_t)),
                     mesh.Indices().data(), GL_STATIC_DRAW);
-    for (GLuint a = kModel; a <= kColor; ++a) {
+    for (GLuint a = kModel; a <= kShape; ++a) {
         if (instanced_) {
             gl_->EnableVertexAttribArray(a);
             gl_->VertexAttribDivisor(a, 1);
@@ -90,6 +95,11 @@ void MeshBatches::Gather(const ReusedList<MeshInstance>& meshes, const Mat4& wor
         std::memcpy(out.model, m.model.m, sizeof out.model);
         out.color[0] = m.color.r, out.color[1] = m.color.g;
         out.color[2] = m.color.b, out.color[3] = m.color.a;
+        const bool shaped = IsShaped(m);
+        out.shape[0] = shaped ? m.shape.cornerRadius : 0;
+        out.shape[1] = shaped ? m.shape.softness : 0;
+        out.shape[2] = shaped ? m.shape.ring : 0;
+        out.shape[3] = shaped ? 1.0f : 0.0f;
     }
     for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Sprite}) {
         SortFarthestFirst(groups_[GroupIndex(RenderPass::World, kind, true)], worldView);
@@ -136,6 +146,7 @@ int MeshBatches::DrawGroup(MeshKind kind, Range range) {
             for (GLuint c = 0; c < 4; ++c)
                 gl_->VertexAttrib4fv(kModel + c, &staging_[i].model[c * 4]);
             gl_->VertexAttrib4fv(kColor, staging_[i].color);
+            gl_->VertexAttrib4fv(kShape, staging_[i].shape);
             gl_->DrawElements(GL_TRIANGLES, s.indexCount, GL_UNSIGNED_SHORT, nullptr);
         }
         return static_cast<int>(range.count);
@@ -148,6 +159,8 @@ int MeshBatches::DrawGroup(MeshKind kind, Range range) {
     }
     gl_->VertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance),
                              Offset(base + offsetof(GpuInstance, color)));
+    gl_->VertexAttribPointer(kShape, 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance),
+                             Offset(base + offsetof(GpuInstance, shape)));
     gl_->DrawElementsInstanced(GL_TRIANGLES, s.indexCount, GL_UNSIGNED_SHORT, nullptr,
                                static_cast<GLsizei>(range.count));
     return 1;

@@ -37,6 +37,7 @@ private:
     struct GpuInstance {
         float model[16];
         float color[4];
+        float shape[4]; // corner radius, softness, ring, 1 when shaped
     };
     struct Shape {
         GLuint vao = 0, vertices = 0, indices = 0;

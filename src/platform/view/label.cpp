@@ -14,6 +14,10 @@ void Label::AppendTo(DrawList& list) const {
     t.baseline = TextBaseline::Middle;
     t.pass = pass_;
     t.model = object().LocalToWorld();
+    t.maxWidth = maxWidth_;
+    t.outline = outline_.width;
+    t.outlineColor = outline_.color;
+    t.outlineOffset = outline_.offset;
 }
 
 } // namespace engine

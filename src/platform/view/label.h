@@ -22,6 +22,17 @@ public:
     RenderPass Pass() const { return pass_; }
     TextAlign Align() const { return align_; }
     void SetAlign(TextAlign align) { align_ = align; }
+    // 0: no limit. Otherwise the text shrinks evenly to be no wider than this (label units).
+    float MaxWidth() const { return maxWidth_; }
+    void SetMaxWidth(float width) { maxWidth_ = width; }
+    // An outline (or, moved down, a drop shadow) drawn under the glyphs; see TextItem.
+    struct Outline {
+        float width = 0; // a fraction of the size; 0: none
+        Color color{0, 0, 0, 1};
+        Vec2 offset;
+    };
+    const Outline& GetOutline() const { return outline_; }
+    void SetOutline(const Outline& outline) { outline_ = outline; }
 
     Color GetColor() const override { return color_; }
     void SetColor(Color color) override { color_ = color; }
@@ -33,6 +44,8 @@ private:
     Color color_;
     RenderPass pass_;
     TextAlign align_ = TextAlign::Center;
+    float maxWidth_ = 0;
+    Outline outline_;
 };
 
 } // namespace engine

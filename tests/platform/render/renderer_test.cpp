@@ -46,7 +46,7 @@ void FillScene(DrawList& list, Vec2 screen) {
     list.Clear();
     SetCameras(list, screen);
     list.meshes.Add(
-        {MeshKind::Box, RenderPass::World, Mat4::Trs(kBoxCenter, {}, {2, 2, 2}), kBoxColor});
+        {MeshKind::Box, RenderPass::World, Mat4::Trs(kBoxCenter, {}, {2, 2, 2}), kBoxColor, {}});
     LineStripItem& strip = list.lines.AddSlot();
     strip.points = {{kLineStart, 0.6f, {1, 1, 0, 1}}, {kLineEnd, 0.6f, {1, 1, 0, 0}}};
     TextItem& label = list.texts.AddSlot();
@@ -56,7 +56,11 @@ void FillScene(DrawList& list, Vec2 screen) {
                      TextAlign::Center,
                      TextBaseline::Middle,
                      RenderPass::Ui,
-                     Mat4::Trs(kLabelPosition, {}, {1, 1, 1})};
+                     Mat4::Trs(kLabelPosition, {}, {1, 1, 1}),
+                     0,
+                     0,
+                     {0, 0, 0, 1},
+                     {}};
 }
 
 // Expected colour of a face whose outward normal is `normal`, by the light model of DrawList.
@@ -181,7 +185,17 @@ TEST_P(RendererTest, AlignAndBaselinePutTheLabelOnTheRightSideOfItsAnchor) {
     for (const Case& c : cases) {
         DrawList list;
         SetCameras(list, screen);
-        list.texts.Add({"Ag", kWhite, 40, c.align, c.baseline, RenderPass::Ui, Mat4{}});
+        list.texts.Add({"Ag",
+                        kWhite,
+                        40,
+                        c.align,
+                        c.baseline,
+                        RenderPass::Ui,
+                        Mat4{},
+                        0,
+                        0,
+                        {0, 0, 0, 1},
+                        {}});
         DrawAndCapture(list);
         Bounds b = WhiteBounds(image);
         ASSERT_GE(b.x1, b.x0);
@@ -215,8 +229,17 @@ TEST_P(RendererTest, WorldLabelShowsWhereItsModelMatrixPutsIt) {
     DrawList list;
     SetCameras(list, screen);
     Vec3 at{-2, 1, 4};
-    list.texts.Add({"+5", kWhite, 1, TextAlign::Center, TextBaseline::Middle, RenderPass::World,
-                    Mat4::Trs(at, {}, {1, 1, 1})});
+    list.texts.Add({"+5",
+                    kWhite,
+                    1,
+                    TextAlign::Center,
+                    TextBaseline::Middle,
+                    RenderPass::World,
+                    Mat4::Trs(at, {}, {1, 1, 1}),
+                    0,
+                    0,
+                    {0, 0, 0, 1},
+                    {}});
     DrawAndCapture(list);
     Bounds b = WhiteBounds(image);
     ASSERT_GE(b.x1, b.x0);
@@ -264,9 +287,12 @@ TEST_P(RendererTest, UiSpritesDrawOverTheWorldNearestFirstAndUnlit) {
     // UI pixel units: put a blue sprite over the box, and a green one in front of its left half.
     Vec3 at{box.x - screen.x / 2, screen.y / 2 - box.y, 0};
     Color blue{0, 0, 1, 1}, green{0, 1, 0, 1};
-    list.meshes.Add({MeshKind::Sprite, RenderPass::Ui, Mat4::Trs(at, {}, {100, 100, 1}), blue});
-    list.meshes.Add({MeshKind::Sprite, RenderPass::Ui,
-                     Mat4::Trs(at + Vec3{-25, 0, -1}, {}, {50, 100, 1}), green});
+    list.meshes.Add({MeshKind::Sprite, RenderPass::Ui, Mat4::Trs(at, {}, {100, 100, 1}), blue, {}});
+    list.meshes.Add({MeshKind::Sprite,
+                     RenderPass::Ui,
+                     Mat4::Trs(at + Vec3{-25, 0, -1}, {}, {50, 100, 1}),
+                     green,
+                     {}});
     DrawAndCapture(list);
     EXPECT_LT(Distance(PixelAt({box.x + 25, box.y}), blue), 0.01f);
     EXPECT_LT(Distance(PixelAt({box.x - 25, box.y}), green), 0.01f);
@@ -276,7 +302,7 @@ TEST_P(RendererTest, TranslucentSpriteBlendsOverWhatIsBehindIt) {
     DrawList list;
     SetCameras(list, screen);
     list.meshes.Add(
-        {MeshKind::Sprite, RenderPass::Ui, Mat4::Trs({}, {}, {200, 200, 1}), {1, 1, 1, 0.5f}});
+        {MeshKind::Sprite, RenderPass::Ui, Mat4::Trs({}, {}, {200, 200, 1}), {1, 1, 1, 0.5f}, {}});
     DrawAndCapture(list);
     EXPECT_LT(Distance(PixelAt(screen * 0.5f), Lerp(kBackground, kWhite, 0.5f)), 0.02f);
 }
@@ -288,7 +314,8 @@ TEST_P(RendererTest, SphereAndParticlesShowWhereTheyAre) {
     list.meshes.Add({MeshKind::Sphere,
                      RenderPass::World,
                      Mat4::Trs(sphere, {}, {2, 2, 2}),
-                     {0.1f, 0.8f, 0.1f, 1}});
+                     {0.1f, 0.8f, 0.1f, 1},
+                     {}});
     list.particles.Add({particle, 0.5f, {1, 0, 1, 1}});
     DrawAndCapture(list);
     Color sphereShown = PixelAt(Xy(WorldToScreenPoint(list.world, sphere, screen)));
@@ -303,13 +330,24 @@ TEST_P(RendererTest, ThreeHundredBoxesAndTenLabelsTakeTwoDrawCalls) {
     SetCameras(list, screen);
     for (int i = 0; i < 300; ++i) {
         Vec3 p{static_cast<float>(i % 10) - 4.5f, 0, static_cast<float>(i / 10)};
-        list.meshes.Add(
-            {MeshKind::Box, RenderPass::World, Mat4::Trs(p, {}, {0.8f, 0.8f, 0.8f}), kBoxColor});
+        list.meshes.Add({MeshKind::Box,
+                         RenderPass::World,
+                         Mat4::Trs(p, {}, {0.8f, 0.8f, 0.8f}),
+                         kBoxColor,
+                         {}});
     }
     for (int i = 0; i < 10; ++i) {
-        list.texts.Add({"label " + std::to_string(i), kWhite, 24, TextAlign::Left,
-                        TextBaseline::Top, RenderPass::Ui,
-                        Mat4::Trs({-250, 400 - 40.0f * i, 0}, {}, {1, 1, 1})});
+        list.texts.Add({"label " + std::to_string(i),
+                        kWhite,
+                        24,
+                        TextAlign::Left,
+                        TextBaseline::Top,
+                        RenderPass::Ui,
+                        Mat4::Trs({-250, 400 - 40.0f * i, 0}, {}, {1, 1, 1}),
+                        0,
+                        0,
+                        {0, 0, 0, 1},
+                        {}});
     }
     DrawAndCapture(list);
     EXPECT_EQ(renderer().LastFrame().drawCalls, 2); // one for the boxes, one for the labels
@@ -342,7 +380,8 @@ TEST_P(RendererTest, SteadyFramesAllocateNothing) {
         list.meshes.Add({MeshKind::Sphere,
                          RenderPass::World,
                          Mat4::Trs({-2, 0, 3}, {}, {1, 1, 1}),
-                         {0, 1, 0, 0.5f}});
+                         {0, 1, 0, 0.5f},
+                         {}});
     };
     for (int warmUp = 0; warmUp < 2; ++warmUp) {
         fill();
