@@ -36,9 +36,10 @@ struct SpriteShape {
     bool IsPlain() const { return cornerRadius <= 0 && softness <= 0 && ring <= 0; }
 };
 
-// Boxes and spheres are lit by the frame's light; sprites are unlit. A colour with alpha below 1,
-// or a sprite with a shape that is not plain, is blended and drawn after the opaque items of its
-// pass, farthest first.
+// Boxes and spheres are lit by the frame's light; sprites are unlit. A colour with alpha below 1
+// is blended and drawn after the opaque items of its pass, farthest first. An opaque sprite with
+// a shape that is not plain is blended at its edge only, drawn farthest first between the two,
+// and hides what lies behind it as an opaque item does.
 struct MeshInstance {
     MeshKind kind = MeshKind::Box;
     RenderPass pass = RenderPass::World;

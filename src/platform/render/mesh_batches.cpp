@@ -14,9 +14,9 @@ bool IsShaped(const MeshInstance& mesh) {
     return mesh.kind == MeshKind::Sprite && !mesh.shape.IsPlain();
 }
 
-// A shaped sprite's anti-aliased edge needs blending too.
-bool IsBlended(const MeshInstance& mesh) {
-    return mesh.color.a < 1.0f || IsShaped(mesh);
+MeshLayer LayerOf(const MeshInstance& mesh) {
+    if (mesh.color.a < 1.0f) return MeshLayer::Translucent;
+    return IsShaped(mesh) ? MeshLayer::Edged : MeshLayer::Opaque;
 }
 
 const void* Offset(std::size_t bytes) {
@@ -74,15 +74,16 @@ void MeshBatches::CreateShape(MeshKind kind) {
     gl_->BindVertexArray(0);
 }
 
-int MeshBatches::GroupIndex(RenderPass pass, MeshKind kind, bool blended) {
-    return (static_cast<int>(pass) * kKinds + static_cast<int>(kind)) * 2 + (blended ? 1 : 0);
+int MeshBatches::GroupIndex(RenderPass pass, MeshKind kind, MeshLayer layer) {
+    return (static_cast<int>(pass) * kKinds + static_cast<int>(kind)) * kLayers +
+           static_cast<int>(layer);
 }
 
 void MeshBatches::Gather(const ReusedList<MeshInstance>& meshes, const Mat4& worldView,
                          const Mat4& uiView) {
     std::array<std::size_t, kGroups> cursor{};
     for (const MeshInstance& m : meshes)
-        ++cursor[GroupIndex(m.pass, m.kind, IsBlended(m))];
+        ++cursor[GroupIndex(m.pass, m.kind, LayerOf(m))];
     std::size_t first = 0;
     for (int g = 0; g < kGroups; ++g) {
         groups_[g] = {first, cursor[g]};
@@ -91,7 +92,7 @@ void MeshBatches::Gather(const ReusedList<MeshInstance>& meshes, const Mat4& wor
     }
     staging_.resize(first);
     for (const MeshInstance& m : meshes) {
-        GpuInstance& out = staging_[cursor[GroupIndex(m.pass, m.kind, IsBlended(m))]++];
+        GpuInstance& out = staging_[cursor[GroupIndex(m.pass, m.kind, LayerOf(m))]++];
         std::memcpy(out.model, m.model.m, sizeof out.model);
         out.color[0] = m.color.r, out.color[1] = m.color.g;
         out.color[2] = m.color.b, out.color[3] = m.color.a;
@@ -102,8 +103,10 @@ void MeshBatches::Gather(const ReusedList<MeshInstance>& meshes, const Mat4& wor
         out.shape[3] = shaped ? 1.0f : 0.0f;
     }
     for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Sprite}) {
-        SortFarthestFirst(groups_[GroupIndex(RenderPass::World, kind, true)], worldView);
-        SortFarthestFirst(groups_[GroupIndex(RenderPass::Ui, kind, true)], uiView);
+        for (MeshLayer layer : {MeshLayer::Edged, MeshLayer::Translucent}) {
+            SortFarthestFirst(groups_[GroupIndex(RenderPass::World, kind, layer)], worldView);
+            SortFarthestFirst(groups_[GroupIndex(RenderPass::Ui, kind, layer)], uiView);
+        }
     }
     if (instanced_) instances_.Upload(staging_.data(), staging_.size() * sizeof(GpuInstance));
 }
@@ -120,10 +123,10 @@ void MeshBatches::SortFarthestFirst(Range range, const Mat4& view) {
               [&](const GpuInstance& a, const GpuInstance& b) { return depth(a) > depth(b); });
 }
 
-int MeshBatches::Draw(RenderPass pass, bool blended, GLint litUniform) {
+int MeshBatches::Draw(RenderPass pass, MeshLayer layer, GLint litUniform) {
     int calls = 0;
     for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Sprite}) {
-        Range range = groups_[GroupIndex(pass, kind, blended)];
+        Range range = groups_[GroupIndex(pass, kind, layer)];
         if (range.count == 0) continue;
         bool solid = kind != MeshKind::Sprite;
         gl_->Uniform1f(litUniform, solid ? 1.0f : 0.0f);

@@ -163,17 +163,19 @@ void Renderer::Draw(const DrawList& list) {
     if (list.sky.enabled) DrawSky(list.sky);
 
     // World: opaque shapes write depth; then everything blended, which only tests it.
-    DrawMeshes(list, RenderPass::World, false, worldVp);
+    DrawMeshes(list, RenderPass::World, MeshLayer::Opaque, worldVp);
+    DrawMeshes(list, RenderPass::World, MeshLayer::Edged, worldVp);
     DrawLines(list, worldVp);
     DrawParticles(list, worldVp);
-    DrawMeshes(list, RenderPass::World, true, worldVp);
+    DrawMeshes(list, RenderPass::World, MeshLayer::Translucent, worldVp);
     DrawText(RenderPass::World, worldVp);
 
     // UI over the world, with a depth buffer of its own.
     r.gl.DepthMask(GL_TRUE);
     r.gl.Clear(GL_DEPTH_BUFFER_BIT);
-    DrawMeshes(list, RenderPass::Ui, false, uiVp);
-    DrawMeshes(list, RenderPass::Ui, true, uiVp);
+    DrawMeshes(list, RenderPass::Ui, MeshLayer::Opaque, uiVp);
+    DrawMeshes(list, RenderPass::Ui, MeshLayer::Edged, uiVp);
+    DrawMeshes(list, RenderPass::Ui, MeshLayer::Translucent, uiVp);
     DrawText(RenderPass::Ui, uiVp);
 
     r.gl.BindVertexArray(0);
@@ -240,13 +242,14 @@ void Renderer::DrawSky(const SkyGradient& sky) {
     ++stats_.drawCalls;
 }
 
-void Renderer::DrawMeshes(const DrawList& list, RenderPass pass, bool blended, const Mat4& vp) {
+void Renderer::DrawMeshes(const DrawList& list, RenderPass pass, MeshLayer layer, const Mat4& vp) {
     Impl& r = *impl_;
     const ShaderProgram& p = r.meshProgram;
     const DirectionalLight& light = list.light;
     p.Use();
     r.gl.Enable(GL_DEPTH_TEST);
-    SetBlending(blended);
+    SetBlending(layer != MeshLayer::Opaque);
+    if (layer == MeshLayer::Edged) r.gl.DepthMask(GL_TRUE);
     r.gl.UniformMatrix4fv(p.Uniform("uViewProjection"), 1, GL_FALSE, &vp.m[0][0]);
     // Fog fades the world into the sky behind it, so far objects arrive out of the sky instead
     // of popping in at the far plane.
@@ -265,7 +268,7 @@ void Renderer::DrawMeshes(const DrawList& list, RenderPass pass, bool blended, c
     r.gl.Uniform3f(p.Uniform("uLightDirection"), d.x, d.y, d.z);
     r.gl.Uniform3f(p.Uniform("uLightColor"), light.color.r, light.color.g, light.color.b);
     r.gl.Uniform3f(p.Uniform("uAmbient"), light.ambient.r, light.ambient.g, light.ambient.b);
-    stats_.drawCalls += r.meshes.Draw(pass, blended, p.Uniform("uLit"));
+    stats_.drawCalls += r.meshes.Draw(pass, layer, p.Uniform("uLit"));
 }
 
 void Renderer::DrawLines(const DrawList& list, const Mat4& vp) {

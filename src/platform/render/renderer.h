@@ -13,6 +13,7 @@
 #include "platform/render/draw_list.h"
 #include "platform/render/frame_stats.h"
 #include "platform/render/image.h"
+#include "platform/render/mesh_batches.h"
 
 namespace engine {
 
@@ -66,7 +67,7 @@ private:
     void BeginFrame(const DrawList& list, Vec2 screen);
     void PrepareText(const DrawList& list, const Mat4& worldVp, const Mat4& uiVp, Vec2 screen);
     void DrawSky(const SkyGradient& sky);
-    void DrawMeshes(const DrawList& list, RenderPass pass, bool blended, const Mat4& vp);
+    void DrawMeshes(const DrawList& list, RenderPass pass, MeshLayer layer, const Mat4& vp);
     void DrawLines(const DrawList& list, const Mat4& vp);
     void DrawParticles(const DrawList& list, const Mat4& vp);
     void DrawText(RenderPass pass, const Mat4& vp);

@@ -31,6 +31,9 @@ public:
         Color color{0, 0, 0, 1};
         Vec2 offset;
     };
+    // Where the text sits from the object's origin, in the object's local space.
+    Vec3 Offset() const { return offset_; }
+    void SetOffset(Vec3 offset) { offset_ = offset; }
     const Outline& GetOutline() const { return outline_; }
     void SetOutline(const Outline& outline) { outline_ = outline; }
 
@@ -45,6 +48,7 @@ private:
     RenderPass pass_;
     TextAlign align_ = TextAlign::Center;
     float maxWidth_ = 0;
+    Vec3 offset_;
     Outline outline_;
 };
 

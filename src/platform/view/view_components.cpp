@@ -122,6 +122,7 @@ ComponentBuild ParseLabel(const Fields& f) {
         {{"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}});
     if (size <= 0) f.Fail("size", "must be above 0");
     float maxWidth = f.GetFloat("maxWidth", 0);
+    Vec3 offset = f.GetVec3("offset", {0, 0, 0});
     if (maxWidth < 0) f.Fail("maxWidth", "cannot be negative");
     Label::Outline outline;
     if (f.Has("outline")) {
@@ -136,6 +137,7 @@ ComponentBuild ParseLabel(const Fields& f) {
         auto& label = self.Add<Label>(text, size, color, pass);
         label.SetAlign(align);
         label.SetMaxWidth(maxWidth);
+        label.SetOffset(offset);
         label.SetOutline(outline);
     };
 }
