@@ -23,7 +23,7 @@ using runtest::RunScene;
 void StartRound(RunScene& s, int level = 30) {
     s.Build();
     s.gc().currentLevel = level;
-    s.Frame();
+    s.Frame(2); // the equipped ball hands its parts over in the second frame
     s.gc().StartNewGame();
     s.Frame();
 }
@@ -226,7 +226,8 @@ TEST(Outcome, FinishingALevelSavesItWithTheScoreAndResetsThreeSecondsLater) {
     s.scene.time().SetTimeScale(0.5f);
     std::vector<std::string> writes;
     s.store().SetWriteListener([&writes](std::string_view key, const engine::StoredValue& v) {
-        writes.push_back(std::string(key) + "=" + std::to_string(std::get<int32_t>(v)));
+        const int32_t* number = std::get_if<int32_t>(&v);
+        writes.push_back(std::string(key) + "=" + (number ? std::to_string(*number) : "<list>"));
     });
     g.HitFinish();
     EXPECT_EQ(g.currentLevel, 6);

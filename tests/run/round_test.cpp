@@ -25,12 +25,15 @@ public:
     int enabled = 0, disabled = 0;
 };
 
-// A scene whose ball has a spin, launched into the menu state.
+// A scene whose ball has a spin, launched into the menu state. The first frame lays out the
+// track and puts the equipped ball in place of the scene's; its parts, the probe among them, are
+// handed over in the second.
 SpinProbe& LaunchWithSpin(RunScene& s, int level = 30) {
     s.Build();
+    s.gc().currentLevel = level;
+    s.Frame();
     auto& spin = s.ball().Add<SpinProbe>();
     s.ball().Get<Player>()->rotateScript = &spin;
-    s.gc().currentLevel = level;
     s.Frame();
     return spin;
 }

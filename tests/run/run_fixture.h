@@ -1,14 +1,14 @@
 #pragma once
-// A headless run scene driven frame by frame: the run's scene, an in-memory saved state, a trace
-// recorded as text lines, and helpers to tap, wait and look things up.
+// The shipped game scene (support/game_scene.h) driven frame by frame, with a trace recorded as
+// text lines and helpers to tap, wait and look things up in the run.
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/trace.h"
 #include "platform/store/store.h"
 #include "run/game_controller.h"
-#include "run/run_scene.h"
 #include "run/run_setup.h"
 #include "services/saved_state.h"
+#include "support/game_scene.h"
 #include "support/log_capture.h"
 
 #include <algorithm>
@@ -95,71 +95,46 @@ private:
     std::string id_;
 };
 
-// Real seconds per frame, changeable between frames. 1/64 s is exact in binary, so frame deltas
-// add up without rounding and timelines land on whole frames.
-class StepClock final : public engine::Clock {
-public:
-    double step = 1.0 / 64;
-    double Advance() override {
-        double delta = started_ ? step : 0;
-        started_ = true;
-        return delta;
-    }
-
-private:
-    bool started_ = false;
-};
-
 using engine::test::LogCapture;
 
-struct RunScene {
+struct RunScene : test::GameScene {
     explicit RunScene(uint64_t seed = 1, std::unique_ptr<engine::Store> saved = nullptr)
-        : scene(seed), trace(scene) {
-        InstallSavedState(scene, saved ? std::move(saved) : engine::Store::InMemory());
+        : GameScene(Options(seed, std::move(saved))), trace(scene) {}
+    static test::GameSceneOptions Options(uint64_t seed, std::unique_ptr<engine::Store> saved) {
+        test::GameSceneOptions options;
+        options.seed = seed;
+        options.store = std::move(saved);
+        return options;
     }
 
-    engine::Store& store() { return SavedState(scene); }
-    // The saved state, taken out to hand to the next launch.
-    std::unique_ptr<engine::Store> TakeStore() {
-        return std::move(scene.Service<SavedStateSlot>().store);
-    }
     GameController& gc() { return *GameController::gameCInstance; }
     engine::Object& ball() { return *gc().playerBall.Get(); }
     engine::Object& camera() { return *gc().mainCam.Get(); }
 
-    // Builds the run's scene: every creation step runs. The first `Frame` runs the first-run
-    // step, which lays out the opening.
+    // Loads the game's scene, recorded: every creation step runs. The first `Frame` runs the
+    // first-run steps, which lay out the opening.
     void Build() {
         scene.SetTrace(&trace);
         scene.SetObserver(&trace);
         scene.time().SetTimeScaleListener([this](float v) {
             trace.Event("timescale", {{"value", double{v}}});
         });
-        BuildRunScene(scene);
+        Load();
     }
     // Build and the first frame: the scene as the menu shows it, track laid out.
     void Launch() {
         Build();
         Frame();
     }
-    void Frame(int count = 1) {
-        for (int i = 0; i < count; ++i)
-            scene.RunFrame(clock);
-    }
+    void Frame(int count = 1) { Frames(count); }
     // Runs frames until the predicate holds; false if it did not within `limit` frames.
     template <class F>
     bool FrameUntil(F&& done, int limit = 64 * 600) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            Frame();
-        }
-        return done();
+        return FramesUntil(std::forward<F>(done), limit);
     }
     // A tap taken by the next frame.
     void Tap() { scene.input().FeedKeyDown(engine::Key::RightArrow); }
 
-    engine::Scene scene;
-    StepClock clock;
     RecordingTrace trace;
 };
 

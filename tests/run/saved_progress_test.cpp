@@ -13,10 +13,12 @@ namespace {
 
 using runtest::RunScene;
 
-// Every key written, as "Key=value", in order.
+// Every key of the run written, as "Key=value", in order. The shop's item states, which the
+// shop writes as it loads, are left out.
 struct WriteLog {
     explicit WriteLog(engine::Store& store) {
         store.SetWriteListener([this](std::string_view key, const engine::StoredValue& v) {
+            if (key == keys::ItemStatus.name) return;
             const int32_t* i = std::get_if<int32_t>(&v);
             writes.push_back(std::string(key) + "=" + (i ? std::to_string(*i) : "?"));
         });

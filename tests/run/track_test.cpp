@@ -213,7 +213,9 @@ TEST(Track, FinishLineStandsAtExactlyTheLevelsLengthAndOnce) {
 
 TEST(Track, AShortLevelPutsTheFinishInTheOpeningStretches) {
     RunScene s;
-    s.scene.SetTuning("startObstacleDistance", 2000); // level 1 at start-up is 2300 long
+    // Level 1 at start-up is 2300 long.
+    s.Override(
+        R"({"objects": {"GameController": {"GameController": {"startObstacleDistance": 2000}}}})");
     s.Launch();
     GameController& g = s.gc();
     EXPECT_TRUE(g.didBuildFinish);

@@ -1,5 +1,6 @@
 #include "platform/data/data_dir.h"
 
+#include "platform/data/data_dir_files.h"
 #include "platform/data/load_error.h"
 
 #include <cerrno>
@@ -17,6 +18,41 @@ std::filesystem::path ChooseDataDir(std::string_view game, const std::string& ch
     std::optional<std::string> home = environment("HOME");
     if (home && !home->empty()) return std::filesystem::path(*home) / ".local" / "share" / game;
     throw LoadError("no data dir: neither XDG_DATA_HOME nor HOME is set (use --data-dir DIR)");
+}
+
+namespace {
+
+bool NamesADataDirFile(std::string_view name) {
+    for (const data_dir_files::Entry& entry : data_dir_files::kAll) {
+        if (entry.prefix ? name.starts_with(entry.name) : name == entry.name) return true;
+    }
+    return false;
+}
+
+std::filesystem::path Resolved(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    return error ? std::filesystem::absolute(path, error).lexically_normal() : resolved;
+}
+
+} // namespace
+
+bool IsDataDirFile(const std::filesystem::path& dataDir, const std::filesystem::path& path) {
+    const std::filesystem::path target = Resolved(path);
+    if (target.parent_path() == Resolved(dataDir) && NamesADataDirFile(target.filename().string()))
+        return true;
+    struct stat targetInfo {};
+    if (::stat(target.c_str(), &targetInfo) != 0 || !S_ISREG(targetInfo.st_mode)) return false;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(dataDir, error), end; !error && it != end;
+         it.increment(error)) {
+        if (!NamesADataDirFile(it->path().filename().string())) continue;
+        struct stat info {};
+        if (::stat(it->path().c_str(), &info) == 0 && info.st_dev == targetInfo.st_dev &&
+            info.st_ino == targetInfo.st_ino)
+            return true;
+    }
+    return false;
 }
 
 void MakeDataDir(const std::filesystem::path& dir) {

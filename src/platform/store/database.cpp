@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <string>
+#include <system_error>
 #include <utility>
 
 namespace engine {
@@ -55,6 +57,36 @@ int ReadRows(sqlite3* db, const Database::Visitor& visit) {
     return code;
 }
 
+// A URI for `path` that SQLite reads as a file name whatever characters it holds.
+std::string FileUri(const std::filesystem::path& path, bool immutable) {
+    std::string uri = "file:";
+    for (const char c : std::filesystem::absolute(path).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            static constexpr char kHex[] = "0123456789abcdef";
+            uri += '%';
+            uri += kHex[(static_cast<unsigned char>(c) >> 4) & 0xf];
+            uri += kHex[static_cast<unsigned char>(c) & 0xf];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + (immutable ? "?immutable=1" : "");
+}
+
+// Opens `path` for reading without creating anything beside it. Without a -wal file the
+// database was closed cleanly (or never written in WAL mode) and is read as an immutable file,
+// which needs no companions; with one, through the companions already there.
+int OpenForReading(const std::filesystem::path& path, sqlite3** db) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        *db = nullptr;
+        return SQLITE_CANTOPEN;
+    }
+    const bool hasLog = std::filesystem::exists(path.string() + "-wal", error);
+    return sqlite3_open_v2(FileUri(path, !hasLog).c_str(), db,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+}
+
 } // namespace
 
 Database::Database(std::filesystem::path path) : path_(std::move(path)) {}
@@ -67,6 +99,18 @@ DbStatus Database::Open() {
     Close();
     const int code = sqlite3_open_v2(path_.c_str(), &db_, kOpenFlags, nullptr);
     DbStatus status = code == SQLITE_OK ? Configure() : Fail(code, "opening");
+    if (status != DbStatus::Ok) Close();
+    return status;
+}
+
+DbStatus Database::OpenReadOnly() {
+    Close();
+    const int code = OpenForReading(path_, &db_);
+    DbStatus status = code == SQLITE_OK ? DbStatus::Ok : Fail(code, "opening for reading");
+    if (status == DbStatus::Ok) {
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, kOpenBusyMs);
+    }
     if (status != DbStatus::Ok) Close();
     return status;
 }
@@ -122,8 +166,7 @@ DbStatus Database::ForEachRecord(const Visitor& visit) {
 
 void Database::Salvage(const Visitor& visit) const {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) ==
-        SQLITE_OK) {
+    if (OpenForReading(path_, &db) == SQLITE_OK) {
         // Lets SQLite read a file shorter than its header says, instead of refusing it whole.
         sqlite3_exec(db, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
         ReadRows(db, visit);

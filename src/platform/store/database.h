@@ -37,6 +37,10 @@ public:
     // Opens the file (creating it if absent), sets WAL mode and creates the table. On failure
     // the connection is closed again.
     DbStatus Open();
+    // Opens the file for reading only: nothing in the dir is created or changed (a file closed
+    // cleanly is read as it stands; the log of one still in use or left by a kill is read through
+    // its existing companions). A missing file is an error. Put and DeleteAll then fail.
+    DbStatus OpenReadOnly();
     void Close();
     bool IsOpen() const { return db_ != nullptr; }
 
@@ -45,7 +49,7 @@ public:
     DbStatus ForEachRecord(const Visitor& visit);
 
     // Visits whatever rows can still be read from a file that failed to open or check, through a
-    // read-only connection of its own. Never changes the file.
+    // read-only connection of its own (as OpenReadOnly). Never changes the file.
     void Salvage(const Visitor& visit) const;
 
     // Runs SQLite's quick integrity check over the whole file.

@@ -62,7 +62,7 @@ void SyncDirectory(const std::filesystem::path& dir) {
 }
 
 // Checks and reads an opened key file.
-KeyFileResult ReadOpened(int fd, const std::filesystem::path& path) {
+KeyFileResult ReadOpened(int fd, const std::filesystem::path& path, bool mayFix) {
     struct stat st {};
     if (fstat(fd, &st) != 0) return Unusable(path, "cannot be examined (" + ErrnoText() + ")");
     if (!S_ISREG(st.st_mode)) return Unusable(path, "is not a regular file");
@@ -70,7 +70,7 @@ KeyFileResult ReadOpened(int fd, const std::filesystem::path& path) {
         return Unusable(path, "holds " + std::to_string(st.st_size) + " bytes instead of " +
                                   std::to_string(RecordCipher::kKeySize));
     }
-    if ((st.st_mode & 077) != 0) {
+    if ((st.st_mode & 077) != 0 && mayFix) {
         const bool fixed = fchmod(fd, 0600) == 0;
         char mode[8];
         std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
@@ -92,7 +92,7 @@ KeyFileResult Load(const std::filesystem::path& path, bool create) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT && create) return Create(path);
     if (fd < 0) return Unusable(path, "cannot be opened (" + ErrnoText() + ")");
-    KeyFileResult result = ReadOpened(fd, path);
+    KeyFileResult result = ReadOpened(fd, path, true);
     close(fd);
     return result;
 }
@@ -131,6 +131,14 @@ KeyFileResult Create(const std::filesystem::path& path) {
 
 KeyFileResult LoadOrCreateKeyFile(const std::filesystem::path& path) {
     return Load(path, true);
+}
+
+KeyFileResult ReadKeyFile(const std::filesystem::path& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {Status::Unusable, {}};
+    KeyFileResult result = ReadOpened(fd, path, false);
+    close(fd);
+    return result;
 }
 
 } // namespace engine

@@ -26,4 +26,8 @@ struct KeyFileResult {
 // and reported Unusable. Needs libsodium initialised; never throws.
 KeyFileResult LoadOrCreateKeyFile(const std::filesystem::path& path);
 
+// Reads the key at `path` and changes nothing: a missing file is Unusable (not logged), and one
+// open to others is read as it is.
+KeyFileResult ReadKeyFile(const std::filesystem::path& path);
+
 } // namespace engine

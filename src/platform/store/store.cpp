@@ -26,6 +26,13 @@ constexpr ValueType kTypeOf = std::is_same_v<T, int32_t>   ? ValueType::Int
                               : std::is_same_v<T, float>   ? ValueType::Float
                                                            : ValueType::IntArray;
 
+// True when `path` is a file with at least one byte in it.
+bool HasContent(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return !error && size > 0;
+}
+
 // True only when `path` is known not to exist (not when it cannot be examined).
 bool Missing(const std::filesystem::path& path) {
     std::error_code error;
@@ -42,60 +49,175 @@ std::unique_ptr<Store> Store::InMemory() {
     return std::unique_ptr<Store>(new Store());
 }
 
-std::unique_ptr<Store> Store::Open(const std::filesystem::path& dataDir) {
+std::unique_ptr<Store> Store::Open(const std::filesystem::path& dataDir, StoreWrites writes,
+                                   std::unique_ptr<StoreLock> lock) {
     std::unique_ptr<Store> store = InMemory();
+    if (writes == StoreWrites::Nothing) {
+        store->AttachWritingNothing(dataDir);
+        return store;
+    }
+    store->writesNothing_ = false;
+    store->lock_ = std::move(lock);
     store->Attach(dataDir);
     return store;
 }
 
 void Store::Attach(const std::filesystem::path& dataDir) {
     std::error_code error;
-    if (sodium_init() < 0) return Log("cannot start libsodium" + std::string(kMemoryOnly));
+    if (sodium_init() < 0) return Detach("cannot start libsodium");
     std::filesystem::create_directories(dataDir, error);
     if (error || !std::filesystem::is_directory(dataDir, error)) {
-        return Log("cannot use data dir " + dataDir.string() + " (" +
-                   (error ? error.message() : "not a directory") + ")" + std::string(kMemoryOnly));
+        return Detach("cannot use data dir " + dataDir.string() + " (" +
+                      (error ? error.message() : "not a directory") + ")");
     }
-    const std::filesystem::path databasePath = dataDir / kDatabaseFile;
     const std::filesystem::path keyPath = dataDir / kKeyFile;
-    if (Missing(keyPath) && !Missing(databasePath)) {
-        // Without its key no value can be read: keep the file for the day the key returns.
-        const std::filesystem::path kept = MoveAside(databasePath, "nokey");
-        if (kept.empty())
-            return Log("cannot move aside " + databasePath.string() + std::string(kMemoryOnly));
-        Log(databasePath.string() + " has no key file " + keyPath.string() + "; kept as " +
-            kept.string() + " and a new one started");
+    auto database = std::make_unique<Database>(dataDir / kDatabaseFile);
+    // NOTE: an empty file is what the lock leaves where there was no database: no values in it.
+    if (Missing(keyPath) && HasContent(database->Path())) {
+        database_ = std::move(database);
+        if (!StartWithoutKey()) return;
+        database = std::move(database_);
     }
     KeyFileResult key = LoadOrCreateKeyFile(keyPath);
-    if (key.status == KeyFileResult::Status::Unusable) return;
+    if (key.status == KeyFileResult::Status::Unusable) {
+        unwrittenWhy_ = "key file " + keyPath.string() + " is unusable";
+        return; // logged by the key file
+    }
     cipher_ = std::make_unique<RecordCipher>(key.key);
     sodium_memzero(key.key.data(), key.key.size());
-    if (!OpenDatabase(std::make_unique<Database>(databasePath))) Detach();
+    OpenDatabase(std::move(database));
+}
+
+// Without its key no value can be read: keep the file for the day the key returns.
+bool Store::StartWithoutKey() {
+    const std::filesystem::path path = database_->Path();
+    std::filesystem::path kept;
+    if (!KeepAside("nokey", path.string() + " has no key file", kept)) return false;
+    Log(path.string() + " has no key file " + (path.parent_path() / kKeyFile).string() +
+        "; kept as " + kept.string() + " and a new one started");
+    return true;
+}
+
+// Renames the (closed) database aside and, holding the lock, moves it to the file that takes
+// its place. On failure the store is detached, with a log line.
+bool Store::KeepAside(std::string_view label, const std::string& problem,
+                      std::filesystem::path& kept) {
+    const std::filesystem::path path = database_->Path();
+    kept = MoveAside(path, label);
+    if (kept.empty()) {
+        Detach(problem + " and cannot be moved aside");
+        return false;
+    }
+    if (lock_ && lock_->Held() && !lock_->Follow()) {
+        Detach("another running game took the new " + path.string() + " after " + kept.string() +
+               " was set aside");
+        return false;
+    }
+    return true;
+}
+
+void Store::AttachWritingNothing(const std::filesystem::path& dataDir) {
+    if (sodium_init() < 0) return Log("cannot start libsodium; no saved state is read");
+    const std::filesystem::path keyPath = dataDir / kKeyFile;
+    auto database = std::make_unique<Database>(dataDir / kDatabaseFile);
+    if (!HasContent(database->Path())) return; // nothing saved yet
+    KeyFileResult key = ReadKeyFile(keyPath);
+    if (key.status != KeyFileResult::Status::Loaded) {
+        return Log("no saved value is read: " + database->Path().string() +
+                   " has no usable key file " + keyPath.string());
+    }
+    cipher_ = std::make_unique<RecordCipher>(key.key);
+    sodium_memzero(key.key.data(), key.key.size());
+    LoadAll(*database);
+    cipher_.reset();
+}
+
+// Reads every value it can through a read-only connection, which changes nothing in the dir.
+void Store::LoadAll(Database& database) {
+    const auto load = [this, &database](std::string_view name, std::span<const uint8_t> record) {
+        LoadRecord(database.Path(), name, record);
+    };
+    recordsSeen_ = recordsOpened_ = 0;
+    DbStatus status = database.OpenReadOnly();
+    if (status == DbStatus::Ok) status = database.ForEachRecord(load);
+    if (status == DbStatus::Ok) status = database.CheckIntegrity();
+    if (status == DbStatus::Corrupt) {
+        database.Close();
+        values_.clear();
+        recordsSeen_ = recordsOpened_ = 0;
+        database.Salvage(load);
+    }
+    if (status == DbStatus::Transient) {
+        Log("cannot read " + database.Path().string() + " (" + database.LastError() +
+            "); no saved value is read");
+    } else if (status == DbStatus::Corrupt) {
+        Log(database.Path().string() + " is damaged (" + database.LastError() + "); the " +
+            std::to_string(values_.size()) + " values still readable are read");
+    }
+    if (recordsSeen_ > 0 && recordsOpened_ == 0) {
+        Log("no value of " + database.Path().string() +
+            " opens with its key file: it was written with another key; no saved value is read");
+    }
+    database.Close();
 }
 
 bool Store::OpenDatabase(std::unique_ptr<Database> database) {
     database_ = std::move(database);
     const auto load = [this](std::string_view name, std::span<const uint8_t> record) {
-        LoadRecord(name, record);
+        LoadRecord(database_->Path(), name, record);
     };
+    recordsSeen_ = recordsOpened_ = 0;
     DbStatus status = database_->Open();
     if (status == DbStatus::Corrupt) database_->Salvage(load);
     if (status == DbStatus::Ok) status = database_->ForEachRecord(load);
     if (status == DbStatus::Ok) status = database_->CheckIntegrity();
     if (status == DbStatus::Corrupt) return StartOver(database_->LastError());
-    if (status == DbStatus::Ok) return true;
-    Log("cannot open " + database_->Path().string() + " (" + database_->LastError() + ")" +
-        std::string(kMemoryOnly));
-    return false;
+    if (status == DbStatus::Transient) {
+        ReadOnly(database_->LastError());
+        return false;
+    }
+    if (recordsSeen_ > 0 && recordsOpened_ == 0) {
+        // Another key of the right size: writing over the old records would lose them for good.
+        database_->Close();
+        values_.clear();
+        const std::filesystem::path path = database_->Path();
+        std::filesystem::path kept;
+        if (!KeepAside("wrongkey", "no value of " + path.string() + " opens with its key file",
+                       kept))
+            return false;
+        Log("no value of " + path.string() + " opens with key file " +
+            (path.parent_path() / kKeyFile).string() +
+            ": it was written with another key; kept as " + kept.string() +
+            " (it opens again with its own key) and a new one started");
+        if (database_->Open() != DbStatus::Ok) {
+            Detach("cannot start a new " + path.string() + " (" + database_->LastError() + ")");
+            return false;
+        }
+    }
+    return true;
 }
 
-void Store::LoadRecord(std::string_view name, std::span<const uint8_t> record) {
+// The file cannot be written now: read what it holds, play with it, keep new values in memory.
+void Store::ReadOnly(const std::string& why) {
+    const std::filesystem::path path = database_->Path();
+    LoadAll(*database_);
+    database_.reset();
+    cipher_.reset();
+    unwrittenWhy_ = "cannot open " + path.string() + " for writing: " + why;
+    Log(unwrittenWhy_ + "; the " + std::to_string(values_.size()) +
+        " saved values are read and new ones stay in memory for this launch");
+}
+
+void Store::LoadRecord(const std::filesystem::path& file, std::string_view name,
+                       std::span<const uint8_t> record) {
+    ++recordsSeen_;
     DecodeResult decoded = cipher_->Open(name, record);
     if (decoded.value) {
+        ++recordsOpened_;
         values_.insert_or_assign(std::string(name), std::move(*decoded.value));
         return;
     }
-    Log("value \"" + std::string(name) + "\" in " + database_->Path().string() + " " +
+    Log("value \"" + std::string(name) + "\" in " + file.string() + " " +
         std::string(decoded.error) + "; it reads as the default");
 }
 
@@ -105,18 +227,13 @@ bool Store::StartOver(const std::string& why) {
     startedOver_ = true;
     const std::filesystem::path path = database_->Path();
     database_->Close();
-    const std::filesystem::path kept = MoveAside(path, "corrupt");
-    if (kept.empty()) {
-        Log(path.string() + " is damaged (" + why + ") and cannot be moved aside" +
-            std::string(kMemoryOnly));
-        return false;
-    }
+    std::filesystem::path kept;
+    if (!KeepAside("corrupt", path.string() + " is damaged (" + why + ")", kept)) return false;
     Log(path.string() + " is damaged (" + why + "); kept as " + kept.string() +
         " and a new one started with the " + std::to_string(values_.size()) +
         " values still readable");
     if (database_->Open() != DbStatus::Ok) {
-        Log("cannot start a new " + path.string() + " (" + database_->LastError() + ")" +
-            std::string(kMemoryOnly));
+        Detach("cannot start a new " + path.string() + " (" + database_->LastError() + ")");
         return false;
     }
     deleteAllPending_ = false;
@@ -126,11 +243,23 @@ bool Store::StartOver(const std::string& why) {
     return true;
 }
 
-void Store::Detach() {
+// From here on the store keeps values in memory only; what is written counts as unwritten.
+void Store::Detach(const std::string& why) {
+    if (!why.empty()) {
+        Log(why + std::string(kMemoryOnly));
+        unwrittenWhy_ = why;
+    }
     database_.reset();
     cipher_.reset();
-    dirty_.clear();
-    deleteAllPending_ = false;
+}
+
+UnwrittenValues Store::Unwritten() {
+    if (database_ && (deleteAllPending_ || !dirty_.empty())) Flush();
+    UnwrittenValues unwritten;
+    unwritten.values = dirty_.size();
+    unwritten.deleteAll = deleteAllPending_;
+    if (unwritten.Any()) unwritten.why = unwrittenWhy_;
+    return unwritten;
 }
 
 bool Store::IsPersistent() const {
@@ -197,10 +326,8 @@ bool Store::Write(std::string_view key, StoredValue value) {
         it->second = value;
     }
     bool persisted = false;
-    if (database_) {
-        dirty_.insert(it->first);
-        persisted = Flush();
-    }
+    if (!writesNothing_) dirty_.insert(it->first);
+    if (database_) persisted = Flush();
     if (listener_) listener_(key, value);
     return persisted;
 }
@@ -209,9 +336,9 @@ void Store::DeleteAll() {
     values_.clear();
     dirty_.clear();
     wrongTypeLogged_.clear();
-    if (!database_) return;
+    if (writesNothing_) return;
     deleteAllPending_ = true;
-    Flush();
+    if (database_) Flush();
 }
 
 void Store::SetWriteListener(WriteListener listener) {
@@ -228,9 +355,7 @@ bool Store::Flush() {
     }
     // A file that breaks a second time in one launch is not set aside again: retry later.
     if (status == DbStatus::Corrupt && !startedOver_) {
-        if (StartOver(database_->LastError())) return !failing_;
-        Detach();
-        return false;
+        return StartOver(database_->LastError()) && !failing_;
     }
     NoteWriteFailure();
     return false;
@@ -255,6 +380,7 @@ DbStatus Store::WritePending() {
 }
 
 void Store::NoteWriteFailure() {
+    unwrittenWhy_ = "cannot write to " + database_->Path().string() + ": " + database_->LastError();
     if (failing_) return;
     failing_ = true;
     Log("cannot write to " + database_->Path().string() + " (" + database_->LastError() +

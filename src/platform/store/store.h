@@ -11,15 +11,30 @@
 // - Writes are independent, one key each. A returned array is the caller's copy.
 // - DeleteAll removes every key from memory and from the file.
 // - Bad data never crashes and never costs more than it must: a value that does not decrypt
-//   reads as the default (logged once at open); a damaged database is kept aside under a new
-//   name, logged, and a new one started with whatever could still be read from the old one; a
-//   failed write (disk full, read-only, busy, I/O error) is logged, the value stays in memory
-//   and every pending value is written again with the next write. Nothing is deleted for it.
+//   reads as the default (logged once at open); a database of which no value decrypts was
+//   written with another key, and is kept aside like a damaged one (so it still opens once the
+//   right key is back); a damaged database is kept aside under a new name, logged, and a new one
+//   started with whatever could still be read from the old one; a failed write (disk full,
+//   read-only, busy, I/O error) is logged, the value stays in memory and every pending value is
+//   written again with the next write. Nothing is deleted for it.
+// - A database that cannot be opened for writing (a read-only data dir) is read: the saved
+//   values are there to play with, and new values stay in memory, with one log line.
+// - Unwritten() tells, at any time and above all at exit, how many values written in this
+//   launch are not in the file, and why: the caller reports them instead of losing them quietly.
 // - Values are encrypted (see record_cipher.h) with a key kept in its own file beside the
 //   database. A key file that is unusable is never replaced; the store then runs in memory
 //   for that launch and leaves the database untouched.
+// - With StoreWrites::Nothing (a launch that loads and checks only, a practice launch) the store
+//   loads the saved values and then writes nothing at all to the data dir: no key file, no
+//   database, no companions, nothing set aside, no mode changed. Writes and DeleteAll change the
+//   values in memory for this launch only; by design that is not a failure, so Unwritten() stays
+//   empty. InMemory() is the same without a data dir.
+// - With a StoreLock the store holds it for its life, and moves it to the new file whenever it
+//   starts one in place of a file set aside.
 //
 // Main thread only, like everything else; nothing is locked.
+#include "platform/data/data_dir_files.h"
+#include "platform/store/store_lock.h"
 #include "platform/store/stored_value.h"
 #include "platform/store/typed_key.h"
 
@@ -40,21 +55,40 @@ class Database;
 class RecordCipher;
 enum class DbStatus;
 
+// What a store opened on a data dir does with writes.
+enum class StoreWrites {
+    ToDataDir, // every write goes to the database file
+    Nothing,   // load the saved values, then keep every write in memory only (see above)
+};
+
+// Values written in this launch that are not in the file, and why.
+struct UnwrittenValues {
+    size_t values = 0;      // keys whose last value never reached the file
+    bool deleteAll = false; // a DeleteAll that never reached the file
+    std::string why;        // the last failure, for one line
+    bool Any() const { return values > 0 || deleteAll; }
+};
+
 class Store {
 public:
     // Called after every write with the key and the value written (not for DeleteAll).
     using WriteListener = std::function<void(std::string_view key, const StoredValue& value)>;
 
-    // File names inside the data dir.
-    static constexpr std::string_view kDatabaseFile = "saved_state.db";
-    static constexpr std::string_view kKeyFile = "saved_state.key";
+    // File names inside the data dir (listed with every other file the game keeps there).
+    static constexpr std::string_view kDatabaseFile = data_dir_files::kSavedStateDatabase;
+    static constexpr std::string_view kKeyFile = data_dir_files::kSavedStateKey;
 
-    // Opens the saved state in `dataDir` (created if absent). Never throws for bad data and
-    // always returns a usable store: if the directory, the key file or the database cannot be
-    // used, that is logged and the store keeps its values in memory for this launch.
-    static std::unique_ptr<Store> Open(const std::filesystem::path& dataDir);
+    // Opens the saved state in `dataDir` (created if absent, unless it writes nothing). Never
+    // throws for bad data and always returns a usable store: if the directory, the key file or
+    // the database cannot be used, that is logged and the store keeps its values in memory for
+    // this launch (with StoreWrites::ToDataDir, later writes then count as unwritten). `lock`,
+    // if given, is held for the store's life (see store_lock.h); a store that writes nothing
+    // needs none.
+    static std::unique_ptr<Store> Open(const std::filesystem::path& dataDir,
+                                       StoreWrites writes = StoreWrites::ToDataDir,
+                                       std::unique_ptr<StoreLock> lock = nullptr);
 
-    // A store that keeps its values in memory only.
+    // A store that keeps its values in memory only, by design (like StoreWrites::Nothing).
     static std::unique_ptr<Store> InMemory();
 
     ~Store();
@@ -98,8 +132,14 @@ public:
     // Replaces the listener (an empty function removes it).
     void SetWriteListener(WriteListener listener);
 
-    // False while the store runs in memory only for this launch.
+    // False while the store runs in memory only for this launch (by design or by failure).
     bool IsPersistent() const;
+    // True when the store was opened to write nothing (StoreWrites::Nothing or InMemory).
+    bool WritesNothing() const { return writesNothing_; }
+
+    // What this launch wrote that is not in the file (nothing when it writes nothing by design).
+    // Tries the pending writes once more first, so a disk that has room again takes them.
+    UnwrittenValues Unwritten();
 
 private:
     struct NameHash {
@@ -112,10 +152,16 @@ private:
 
     Store();
     void Attach(const std::filesystem::path& dataDir);
+    void AttachWritingNothing(const std::filesystem::path& dataDir);
     bool OpenDatabase(std::unique_ptr<Database> database);
-    void LoadRecord(std::string_view name, std::span<const uint8_t> record);
+    void LoadAll(Database& database);
+    void LoadRecord(const std::filesystem::path& file, std::string_view name,
+                    std::span<const uint8_t> record);
     bool StartOver(const std::string& why);
-    void Detach();
+    bool StartWithoutKey();
+    bool KeepAside(std::string_view label, const std::string& problem, std::filesystem::path& kept);
+    void ReadOnly(const std::string& why);
+    void Detach(const std::string& why);
     bool Write(std::string_view key, StoredValue value);
     bool Flush();
     DbStatus WritePending();
@@ -124,11 +170,18 @@ private:
     const T* Find(std::string_view key) const;
 
     std::unordered_map<std::string, StoredValue, NameHash, std::equal_to<>> values_;
-    Names dirty_; // written in memory, not yet in the file
+    // Written in memory, not yet in the file: retried with every write while a database is
+    // attached, reported by Unwritten() (never filled when the store writes nothing by design).
+    Names dirty_;
     bool deleteAllPending_ = false;
+    bool writesNothing_ = true;
+    std::string unwrittenWhy_; // why the values in dirty_ are not in the file
+    size_t recordsSeen_ = 0;   // at open: rows in the file
+    size_t recordsOpened_ = 0; // at open: rows that decrypted
     bool failing_ = false;     // the last attempt to write failed
     bool startedOver_ = false; // a damaged file was already set aside this launch
     mutable Names wrongTypeLogged_;
+    std::unique_ptr<StoreLock> lock_;    // outlives database_ (see store_lock.h)
     std::unique_ptr<Database> database_; // null while in memory only
     std::unique_ptr<RecordCipher> cipher_;
     WriteListener listener_;

@@ -61,5 +61,41 @@ TEST(DataDir, AFileInTheWayIsNamed) {
     }
 }
 
+// Output paths that would write over a file the game keeps in its data dir, and ones that would
+// not; the data dir is reached by every spelling of it.
+TEST(DataDir, OutputPathsOntoTheGamesOwnFilesAreKnown) {
+    test::TempDir temp;
+    const std::filesystem::path dir = temp.Path() / "data";
+    MakeDataDir(dir);
+    temp.Write("data/saved_state.key", "key");
+    temp.Write("data/saved_state.db", "db");
+    temp.Write("elsewhere.txt", "x");
+    std::filesystem::create_symlink(dir / "saved_state.key", temp.Path() / "link-to-key");
+    std::filesystem::create_hard_link(dir / "saved_state.db", temp.Path() / "hard-link-to-db");
+    std::filesystem::create_symlink(dir, temp.Path() / "data-link");
+    const std::filesystem::path ours[] = {
+        dir / "saved_state.db",
+        dir / "saved_state.key",
+        dir / "saved_state.db-wal", // not there yet: known by its name
+        dir / "saved_state-corrupt-20260101-000000.db",
+        dir / "saved_state.key.tmp-abc123",
+        dir / "." / "saved_state.key",
+        temp.Path() / "data-link" / "saved_state.db",
+        temp.Path() / "link-to-key",
+        temp.Path() / "hard-link-to-db",
+    };
+    for (const auto& path : ours)
+        EXPECT_TRUE(IsDataDirFile(dir, path)) << path;
+    const std::filesystem::path others[] = {
+        dir / "trace.jsonl",
+        dir / "shot.png",
+        temp.Path() / "saved_state.db",
+        temp.Path() / "elsewhere.txt",
+        temp.Path() / "missing" / "deeper" / "saved_state.db",
+    };
+    for (const auto& path : others)
+        EXPECT_FALSE(IsDataDirFile(dir, path)) << path;
+}
+
 } // namespace
 } // namespace engine

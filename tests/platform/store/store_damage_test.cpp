@@ -226,19 +226,30 @@ TEST(StoreDamage, ForeignDatabaseIsKeptAside) {
     EXPECT_EQ(KeptFiles(dir, "saved_state-corrupt-").size(), 1u);
 }
 
-TEST(StoreDamage, AnotherKeyOfTheRightSizeReadsDefaultsAndDestroysNothing) {
+// No record opens with the key: the database is another key's, so it is kept aside whole (not
+// written over) and opens again once its own key is back.
+TEST(StoreDamage, DatabaseOfAnotherKeyIsKeptAsideAndOpensWithItsOwnKeyAgain) {
     TempDir dir;
     WriteSample(dir);
     const std::vector<uint8_t> key = ReadBytes(KeyPath(dir));
+    const std::vector<uint8_t> database = ReadBytes(DatabasePath(dir));
     WriteBytes(KeyPath(dir), std::vector<uint8_t>(32, 0x11));
     {
         LogCapture logs;
         auto store = Store::Open(dir.Path());
+        EXPECT_TRUE(store->IsPersistent());
         EXPECT_EQ(store->GetInt("BestScore", 0), 0);
         EXPECT_EQ(logs.Count({"does not decrypt"}), 3);
+        EXPECT_EQ(logs.Count({"written with another key", "saved_state-wrongkey-"}), 1);
+        store->SetInt("BestScore", 5); // a fresh start under the key at hand
     }
-    EXPECT_TRUE(KeptFiles(dir, "saved_state-corrupt-").empty());
+    const auto kept = KeptFiles(dir, "saved_state-wrongkey-");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadBytes(kept[0]), database);
+    EXPECT_EQ(Store::Open(dir.Path())->GetInt("BestScore", 0), 5);
+
     WriteBytes(KeyPath(dir), key);
+    std::filesystem::rename(kept[0], DatabasePath(dir));
     EXPECT_EQ(Store::Open(dir.Path())->GetInt("BestScore", 0), 120);
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+// Every file the game keeps in the player's data dir, in one list.
+//
+// The saved-state store and each device service that keeps a file of its own (analytics log,
+// leaderboards, pending reminders, shares) names it here, and reads the name from here, so that
+// nothing else may write over it: an output path the player gives on the command line that is
+// one of these files is refused (see IsDataDirFile in data_dir.h).
+#include <array>
+#include <string_view>
+
+namespace engine::data_dir_files {
+
+// The saved-state database and its key (see platform/store/store.h).
+inline constexpr std::string_view kSavedStateDatabase = "saved_state.db";
+inline constexpr std::string_view kSavedStateKey = "saved_state.key";
+
+struct Entry {
+    std::string_view name;
+    // True: every file whose name starts with `name` (companions, copies kept aside, a file
+    // being written before it is moved into place).
+    bool prefix = false;
+};
+
+inline constexpr std::array kAll{
+    // The database, its -wal and -shm companions, and its key with the key's temporary file.
+    Entry{kSavedStateDatabase, true},
+    Entry{kSavedStateKey, true},
+    // Damaged, keyless or foreign databases kept aside: "saved_state-<why>-<time>.db".
+    Entry{"saved_state-", true},
+};
+
+} // namespace engine::data_dir_files
