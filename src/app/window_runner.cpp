@@ -24,9 +24,10 @@ public:
         if (captureThisFrame) {
             std::string error;
             if (renderer_.Screenshot(config_.screenshotPath, error)) {
+                screenshotWritten = true;
                 log::Line("screenshot written: " + config_.screenshotPath);
             } else {
-                log::Line("screenshot failed: " + error);
+                screenshotError = "screenshot " + config_.screenshotPath + " not written: " + error;
                 screenshotFailed = true;
             }
             captureThisFrame = false;
@@ -34,7 +35,9 @@ public:
     }
 
     bool captureThisFrame = false;
+    bool screenshotWritten = false;
     bool screenshotFailed = false;
+    std::string screenshotError;
 
 private:
     Renderer& renderer_;
@@ -72,20 +75,25 @@ void FitScreen(Scene& scene, const Window& window) {
 
 } // namespace
 
-int RunWindowed(Scene& scene, Clock& clock, const WindowRunConfig& config,
-                const std::function<void(long frame)>& beforeFrame, std::string& error) {
+OpenWindow OpenWindowed(const WindowRunConfig& config, std::string& error) {
     Window::Options options;
     options.title = "Lanes";
     options.width = config.width;
     options.height = config.height;
     options.fallbackDpi = config.fallbackDpi;
-    auto window = Window::Create(options, error);
-    if (!window) return 1;
+    OpenWindow open;
+    open.window = Window::Create(options, error);
     Renderer::Options look;
     if (!config.fontPath.empty()) look.fontPath = config.fontPath;
-    auto renderer = Renderer::Create(*window, look, error);
-    if (!renderer) return 1;
-    WindowDrawer drawer(*renderer, config);
+    if (open.window) open.renderer = Renderer::Create(*open.window, look, error);
+    if (!open.renderer) open.window.reset();
+    return open;
+}
+
+int RunWindowed(OpenWindow& open, Scene& scene, Clock& clock, const WindowRunConfig& config,
+                const std::function<void(long frame)>& beforeFrame, std::string& error) {
+    Window* window = open.window.get();
+    WindowDrawer drawer(*open.renderer, config);
     scene.SetDrawer(&drawer);
     FitScreen(scene, *window);
     Vec2 lastPointer;
@@ -104,6 +112,12 @@ int RunWindowed(Scene& scene, Clock& clock, const WindowRunConfig& config,
         window->PaceFrame();
     }
     scene.SetDrawer(nullptr);
+    if (!config.screenshotPath.empty() && !drawer.screenshotWritten && !drawer.screenshotFailed) {
+        drawer.screenshotFailed = true;
+        drawer.screenshotError = "screenshot " + config.screenshotPath +
+                                 " not written: the window closed before its frame";
+    }
+    if (drawer.screenshotFailed) error = drawer.screenshotError;
     return drawer.screenshotFailed ? 1 : 0;
 }
 

@@ -71,7 +71,7 @@ void GameController::HitFinish() {
     }
     StartRoutine(DelayedReset(3));
     if (MenuController* menu = MenuController::menuCInstance) menu->ToggleFinishScreen(true);
-    ++currentLevel;
+    currentLevel = std::min(currentLevel + 1, kMaxLevel); // the last level is played again
     SaveVariables(true);
 }
 
@@ -113,7 +113,7 @@ void GameController::RemoveCollectible(engine::Object& collectible) {
 void GameController::GemCollected(engine::Object& gem) {
     if (gem.IsDestroyPending()) return; // already taken
     EraseHandle(gemList, gem);
-    ++gemCount;
+    gemCount = AddCounted(gemCount, 1);
     Place(gemCollectParticles, gem.Position());
     DestroyTracked(gem.handle());
 }

@@ -31,8 +31,8 @@ void ShiftZ(engine::Object& object, float dz) {
 
 void GameController::StartNewGame() {
     didShowEncouragingText = false;
-    ++adCounter;
-    ++roundsPlayed;
+    adCounter = AddCounted(adCounter, 1);
+    roundsPlayed = AddCounted(roundsPlayed, 1);
     didBuildGemRow = false;
     SetEffectActive(0, true);
     if (engine::Behaviour* spin = playerRotateScript.Get()) spin->SetEnabled(true);
