@@ -60,8 +60,9 @@ enum class TextBaseline { Top, Middle, Bottom };
 //
 // `maxWidth` above 0 shrinks the whole label evenly so its widest line is no wider than that (in
 // label units). `outline` above 0 draws the glyphs first in `outlineColor`, grown by that much
-// (a fraction of the size) in every direction and moved by `outlineOffset` (fractions of the
-// size; a downward offset makes it a drop shadow); the outline fades with the label's alpha.
+// (a fraction of the size, not shrunk with the text) in every direction and moved by
+// `outlineOffset` (fractions of the size; a downward offset makes it a drop shadow); the outline
+// fades with the label's alpha.
 struct TextItem {
     std::string text;
     Color color;
