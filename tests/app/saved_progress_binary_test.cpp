@@ -407,7 +407,9 @@ TEST(SavedProgressBinary, TheHighestLevelPlaysWithoutOverflow) {
         const nlohmann::json event = nlohmann::json::parse(line);
         if (event.at("ev") != "score") continue;
         const int64_t value = event.at("value").get<int64_t>();
-        if (value != 0) EXPECT_GE(value, last) << line;
+        if (value != 0) {
+            EXPECT_GE(value, last) << line;
+        }
         last = value;
         ++scores;
     }
