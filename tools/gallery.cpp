@@ -186,7 +186,11 @@ void Screens(const Shape& shape, Camera& camera) {
         if (g.Until([&] { return g.gc().gameOver; }, 30)) {
             g.Seconds(0.12);
             camera.Shoot(g, "10_crash");
-            g.Seconds(2.6);
+            // The screen's slides run on the level's game clock, slower than real time at the
+            // first levels: wait for the new-game control to arrive.
+            engine::Handle newGame = g.menu().gameOver_newGame;
+            g.Until([&] { return newGame && newGame->LocalPosition().y > -2.9f; }, 10);
+            g.Seconds(0.3);
             camera.Shoot(g, "11_game_over");
         }
     }
