@@ -2,6 +2,7 @@
 
 #include "app/headless_backend.h"
 #include "app/window_backend.h"
+#include "platform/ads/ad_setup.h"
 #include "platform/core/log.h"
 #include "platform/data/command_line.h"
 #include "platform/data/data_dir.h"
@@ -234,6 +235,7 @@ int App::Start(const Options& options) {
         AddRunDistance(*trace, scene);
     }
     game::InstallSavedState(scene, std::move(store));
+    InstallAds(scene, settings, seed);
     scene.Service<Settings>() = std::move(settings);
     ComponentRegistry registry;
     game::RegisterGameComponents(registry);

@@ -137,6 +137,9 @@ public:
     void SetGameMode(int modeNumber);
     void BallShopBtnPressed();
     void DisableComingSoon();
+    // Asked by the ad layer when consent rules apply to the user: opens the consent screen on
+    // its first page unless it was answered before.
+    void CheckAndShowGDPRPopup();
 
     // --- finish and game-over screens ---------------------------------------------------
     void ToggleFinishScreen(bool doShow);
@@ -171,7 +174,7 @@ private:
     void ShowVibrateIcon(size_t index);
     void StartTapTextFade(float fromAlpha, float toAlpha, bool fadeInNext);
     void TweenScoreLabel(engine::Vec3 scale, float y, float duration, engine::Ease ease);
-    bool SecondChanceAvailable() const;
+    bool SecondChanceAvailable();
     void OfferSecondChance();
     void SlideInNewGame(float delay);
     void HighlightButton(int index);

@@ -160,6 +160,8 @@ public:
     void BuildFloorAndObstacle2();
     void SetFloorChangeVariables();
 
+    engine::Routine DelayedAds();
+
     // --- ball and drops ----------------------------------------------------------------
     engine::Routine DelayedMoveCamDown();
     void PlayerFallBounce();
@@ -226,6 +228,8 @@ private:
     void TraceState(std::string_view what);
     void TraceTile(const engine::Object& tile);
     void ShiftForRevive();
+    // A stretch of play starts for the ad pacing's clock.
+    void StartCountingPlayTime();
     void FitCameras();
 };
 

@@ -2,6 +2,8 @@
 // recycling, drops, progress), the drop sequence, and the ball handing its parts over.
 #include "run/game_controller.h"
 
+#include "ads/ad_controller.h"
+
 #include "menus/menu_controller.h"
 #include "platform/core/input.h"
 #include "platform/core/tweens.h"
@@ -44,8 +46,17 @@ void GameController::FirstRun() {
         ballYDestination = ball->Position().y;
     }
     if (MenuController* menu = MenuController::menuCInstance) menu->ToggleMainMenu(true);
+    StartRoutine(DelayedAds());
     // Last: the saved ball replaces the starting one where it now stands.
     if (BallShop* shop = BallShop::ballShopInstance) shop->StartUpEquip();
+}
+
+// The banner, asked for once more a second after start-up: the ad layer's own loading sequence
+// may not have created it yet, and the request goes to the service regardless.
+engine::Routine GameController::DelayedAds() {
+    co_await engine::WaitSeconds(1);
+    AdController* ads = AdController::adControllerInstance;
+    if (ads && &ads->scene() == &scene()) ads->ShowBanner();
 }
 
 void GameController::FrameStep() {

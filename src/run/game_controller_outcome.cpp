@@ -1,6 +1,7 @@
 // Contacts and outcomes: crash, finish, game over, power level, gems, the encouraging message.
 #include "run/game_controller.h"
 
+#include "ads/ad_controller.h"
 #include "menus/menu_controller.h"
 #include "platform/core/tweens.h"
 #include "platform/view/material.h"
@@ -12,6 +13,11 @@
 namespace game {
 
 namespace {
+AdController* Ads(const engine::Scene& scene) {
+    AdController* ads = AdController::adControllerInstance;
+    return ads && &ads->scene() == &scene ? ads : nullptr;
+}
+
 void PauseEffect(engine::Handle handle) {
     engine::Object* object = handle.Get();
     if (auto* effect = object ? object->Get<engine::ParticleEffect>() : nullptr) effect->Pause();
@@ -27,6 +33,7 @@ void EraseHandle(std::vector<engine::Handle>& list, engine::Object& object) {
 void GameController::HitObstacle() {
     if (gameOver || didFinish) return;
     TraceState("crash");
+    if (AdController* ads = Ads(scene())) ads->StopCountingRoundTime();
     PauseEffect(speedParticles);
     gameOver = true;
     if (engine::Object* ball = playerBall.Get()) {
@@ -53,6 +60,10 @@ engine::Routine GameController::DelayedGameOverScreen(float waitTime) {
 void GameController::GameOver() {
     TraceState("game_over");
     didShowSecondChance = false;
+    if (AdController* ads = Ads(scene())) {
+        ads->IncreaseGameOverCount();
+        ads->ShowInterstitial(0);
+    }
     SaveVariables(false);
     SetScore(0);
     if (!endlessModeEnabled) ++gameOverCounter;
@@ -64,6 +75,7 @@ void GameController::HitFinish() {
     TraceState("finish");
     gameOverCounter = 0;
     if (time().TimeScale() < 0.8f) SetTimeScaleByRule(0.8f);
+    if (AdController* ads = Ads(scene())) ads->StopCountingRoundTime();
     didFinish = true;
     if (engine::Object* ball = playerBall.Get()) {
         ball->SetActive(false);
@@ -71,6 +83,7 @@ void GameController::HitFinish() {
     }
     StartRoutine(DelayedReset(3));
     if (MenuController* menu = MenuController::menuCInstance) menu->ToggleFinishScreen(true);
+    if (AdController* ads = Ads(scene())) ads->ShowInterstitial(0.3f);
     currentLevel = std::min(currentLevel + 1, kMaxLevel); // the last level is played again
     SaveVariables(true);
 }

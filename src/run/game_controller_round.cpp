@@ -2,6 +2,7 @@
 // crashed run where it stopped.
 #include "run/game_controller.h"
 
+#include "ads/ad_controller.h"
 #include "menus/menu_controller.h"
 #include "platform/core/log.h"
 #include "platform/core/tweens.h"
@@ -40,6 +41,7 @@ void GameController::StartNewGame() {
     SetLevelStartTimeScale();
     gameOver = false;
     if (MenuController* menu = MenuController::menuCInstance) menu->ToggleMainMenu(false);
+    StartCountingPlayTime();
     TraceState("round_start");
 }
 
@@ -130,7 +132,13 @@ void GameController::Revive() {
             .MoveLocalZ(*camera, camera->LocalPosition().z - kReviveShift, 0.75f)
             .SetEase(engine::Ease::OutExpo);
     }
+    StartCountingPlayTime();
     SetLevelStartTimeScale();
+}
+
+void GameController::StartCountingPlayTime() {
+    AdController* ads = AdController::adControllerInstance;
+    if (ads && &ads->scene() == &scene()) ads->SetStartRoundTime();
 }
 
 // Pushes the track 1000 ahead, drops the floors (and their obstacles) the ball has left, and

@@ -1,5 +1,6 @@
 #include "services/game_components.h"
 
+#include "ads/register_ads.h"
 #include "effects/register_effects.h"
 #include "menus/register_menus.h"
 #include "platform/data/core_components.h"
@@ -16,6 +17,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterRun(registry);
     RegisterMenus(registry);
     RegisterShop(registry);
+    RegisterAds(registry);
 }
 
 } // namespace game

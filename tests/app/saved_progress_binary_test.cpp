@@ -188,8 +188,9 @@ TEST(SavedProgressBinary, ASecondGameOnTheDataDirIsRefusedBeforeItTouchesTheStat
     EXPECT_EQ(Saved(data, "RoundsPlayed", -1), -1); // the second never played a round
     EXPECT_EQ(Saved(data, "SavedScore", -1), 0);    // the first took the kept score over
     EXPECT_EQ(Saved(data, "CurrentLevel", -1), 12);
-    // The kernel dropped the killed game's lock: the next launch plays.
-    Result next = RunGame(s, Headless(data, {"--frames", "300", "--start", "--autoplay",
+    // The kernel dropped the killed game's lock: the next launch plays (long enough for a crash,
+    // the second chance's rewarded ad, the revived run's crash and the give-up that saves).
+    Result next = RunGame(s, Headless(data, {"--frames", "900", "--start", "--autoplay",
                                              "--autoplay-miss", "1", "--fixed-dt", "0.05"}));
     EXPECT_EQ(next.code, 0) << next.err;
     EXPECT_GE(Saved(data, "RoundsPlayed", -1), 1);
