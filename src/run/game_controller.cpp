@@ -4,6 +4,7 @@
 #include "platform/core/tweens.h"
 #include "platform/view/camera.h"
 #include "run/scene_access.h"
+#include "services/analytics.h"
 #include "services/saved_keys.h"
 #include "services/saved_state.h"
 
@@ -102,6 +103,7 @@ void GameController::SaveVariables(bool saveScore) {
         if (currentLevel > maxLevelReached) {
             store.Set(keys::MaxLevelReached, currentLevel);
             maxLevelReached = currentLevel;
+            SendLevelAchievedEvent();
         }
     } else if (score > bestScore_endless) {
         bestScore_endless = score;
@@ -110,6 +112,14 @@ void GameController::SaveVariables(bool saveScore) {
     store.Set(keys::AdCounter, adCounter);
     store.Set(keys::RoundsPlayed, roundsPlayed);
     store.Set(keys::GemCount, gemCount);
+}
+
+// The level just completed: the maximum only rises, so each level is sent once.
+void GameController::SendLevelAchievedEvent() {
+    engine::SocialService& social = Social(scene());
+    engine::EventParameters parameters{
+        {std::string(social.LevelParameter()), std::to_string(maxLevelReached - 1)}};
+    social.LogAppEvent(social.LevelAchievedEvent(), 0.0f, &parameters);
 }
 
 void GameController::SetLevelStartTimeScale() {

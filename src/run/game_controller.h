@@ -148,6 +148,7 @@ public:
     // --- run state and saved progress --------------------------------------------------
     void LoadVariables();
     void SaveVariables(bool saveScore);
+    void SendLevelAchievedEvent();
     void SetLevelStartTimeScale();
     void SetDistanceToTravel();
     void SetEndlessMode(bool isEndlessMode);

@@ -10,6 +10,7 @@
 #include "platform/view/mesh_renderer.h"
 #include "platform/view/particle_effect.h"
 #include "run/scene_access.h"
+#include "services/analytics.h"
 #include "services/saved_keys.h"
 #include "services/saved_state.h"
 #include "shop/ball_shop.h"
@@ -29,6 +30,7 @@ constexpr int kOpeningSteps = 20;
 } // namespace
 
 void GameController::FirstRun() {
+    Social(scene()).Initialize();
     engine::Store& store = SavedState(scene());
     openedGameCounter = openedGameCounter == 3 ? 1 : openedGameCounter + 1;
     store.Set(keys::OpenedGameCounter, openedGameCounter);
