@@ -94,8 +94,9 @@ std::vector<BrokenCase> Broken() {
          },
          "menus.json: /objects/0/components/0/menuBtns: needs at least 4 entries"},
         {"a label that is none",
-         [](json& d) { Controller(d)["bestScoreLabel"] = "StartMenu/Veil"; },
-         "/objects/0/components/0/bestScoreLabel: object \"StartMenu/Veil\" has no Label"},
+         [](json& d) { Controller(d)["bestScoreLabel"] = "StartMenu/LevelRow/LevelLabel"; },
+         "/objects/0/components/0/bestScoreLabel: object \"StartMenu/LevelRow/LevelLabel\" has no "
+         "Label"},
         {"a level background without a sprite",
          [](json& d) { Controller(d)["levelSelectionButtonBGs"][4] = "StartMenu"; },
          "/levelSelectionButtonBGs/4: object \"StartMenu\" has no MeshRenderer"},

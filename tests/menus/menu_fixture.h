@@ -6,19 +6,24 @@
 #include "platform/core/log.h"
 #include "platform/core/physics.h"
 #include "platform/core/scene.h"
+#include "platform/data/scene_loader.h"
+#include "platform/data/settings.h"
 #include "platform/store/store.h"
 #include "platform/view/camera.h"
 #include "platform/view/label.h"
 #include "run/game_controller.h"
+#include "services/game_components.h"
 #include "services/saved_state.h"
 #include "support/game_scene.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace game::menutest {
 
