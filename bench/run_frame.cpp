@@ -1,4 +1,5 @@
-// The run's frame during a real round, and the autoplay soak.
+// The run's frame during a real round, and the autoplay soak, both on the shipped scene
+// (assets/, loaded as the game loads it, over a saved state in memory).
 //
 //   bench_run_frame [benchmark flags]   ns per frame of an endless round played by the bot, heap
 //                                       allocations per frame, per frame that creates nothing,
@@ -6,13 +7,19 @@
 //   bench_run_frame --soak ROUNDS [--shard I --shards N] [--miss P]
 //                                       plays ROUNDS autoplay rounds headless at 1/60 s per
 //                                       frame over levels 1 to 30 and endless (this shard's share
-//                                       of them), and fails if live objects or memory grow
+//                                       of them), and fails if live objects or memory grow, or if
+//                                       the ball ever lands or rolls on nothing
+#include "app/game_components.h"
 #include "platform/core/scene.h"
+#include "platform/data/load_error.h"
+#include "platform/data/scene_loader.h"
+#include "platform/data/settings.h"
 #include "run/autoplay.h"
 #include "run/game_controller.h"
+#include "run/landing_watch.h"
 #include "run/round_starter.h"
-#include "run/run_scene.h"
 #include "run/run_setup.h"
+#include "services/saved_state.h"
 
 #include "allocation_counter.h"
 
@@ -41,7 +48,17 @@ struct Round {
     explicit Round(uint64_t seed, bool endless, int level, double miss, bool start)
         : scene(seed), clock(1.0 / 60) {
         scene.SetObserver(&places);
-        game::BuildRunScene(scene);
+        game::InstallSavedState(scene, engine::Store::InMemory());
+        std::filesystem::path assets = GAME_ASSETS_DIR;
+        engine::ComponentRegistry registry;
+        game::RegisterGameComponents(registry);
+        try {
+            scene.Service<engine::Settings>() = engine::Settings::Load(assets / "settings.json");
+            engine::SceneLoader(scene, registry).LoadAssets(assets);
+        } catch (const engine::LoadError& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            std::exit(1);
+        }
         game::RunOptions options;
         options.autoplay = true;
         options.autoplayMiss = miss;
@@ -132,8 +149,10 @@ int Soak(const SoakOptions& o) {
         auto* gc = round.scene.Find("GameController")->Get<game::GameController>();
         size_t liveAtStart = 0;
         int finishedLevels = 0, lastLevel = gc->currentLevel;
+        game::LandingWatch landings; // every landing on a floor
         while (starter->RoundsStarted() <= perConfig) {
             round.Frame();
+            landings.AfterFrame(*gc);
             if (gc->currentLevel != lastLevel) ++finishedLevels, lastLevel = gc->currentLevel;
             size_t live = round.scene.LiveObjectCount();
             maxLive = std::max(maxLive, live);
@@ -143,14 +162,21 @@ int Soak(const SoakOptions& o) {
                 return 1;
             }
         }
+        if (landings.OffFloor() > 0) {
+            std::fprintf(stderr, "soak: config %d: %d frames of %d landings on nothing, first %s\n",
+                         config, landings.OffFloor(), landings.Landings(),
+                         landings.FirstMiss().c_str());
+            return 1;
+        }
         played += starter->RoundsStarted() - 1;
         crashes += starter->GivenUp();
         finishes += finishedLevels;
         if (!residentAfterFirst) residentAfterFirst = ResidentKiB();
-        std::printf("config %-7s rounds %ld  given up %d  finished %d  live %zu..%zu\n",
-                    endless ? "endless" : ("level " + std::to_string(config + 1)).c_str(),
-                    static_cast<long>(starter->RoundsStarted() - 1), starter->GivenUp(),
-                    finishedLevels, liveAtStart, round.scene.LiveObjectCount());
+        std::printf(
+            "config %-7s rounds %ld  given up %d  finished %d  landings %d  live %zu..%zu\n",
+            endless ? "endless" : ("level " + std::to_string(config + 1)).c_str(),
+            static_cast<long>(starter->RoundsStarted() - 1), starter->GivenUp(), finishedLevels,
+            landings.Landings(), liveAtStart, round.scene.LiveObjectCount());
     }
     long resident = ResidentKiB();
     std::printf("shard %d/%d: %ld rounds, %ld given up, %ld levels finished, max live objects %zu, "

@@ -1,5 +1,6 @@
 #include "ads/ad_controller.h"
 
+#include "ads/cross_promo_view.h"
 #include "menus/menu_controller.h"
 #include "platform/ads/ad_setup.h"
 #include "platform/core/log.h"
@@ -96,8 +97,7 @@ engine::Routine AdController::WaitAndLoadAds() {
     FetchRewarded();
     CreateBanner();
     ShowBanner();
-    // NOTE: the cross-promotion bridge is created here once it exists; until then there is
-    // nothing to create.
+    CrossPromoView::Init(scene());
 }
 
 // --- play clock and pacing --------------------------------------------------------------------

@@ -2,7 +2,8 @@
 // The ad controller: the one scene object that owns the game's advertising. At creation it
 // registers for every event of the ad service and starts the service; once the service is
 // ready (and the consent screen answered where consent applies) it loads the first
-// interstitial and rewarded ads and shows the banner at the bottom. During play it sums the
+// interstitial and rewarded ads, shows the banner at the bottom and makes the cross-promotion
+// bridge (`CrossPromoView::Init`). During play it sums the
 // time actually spent running (real time, unscaled) and counts failed runs; at the end of a
 // run it shows an interstitial only when more than 45 s of play or at least 3 failed runs have
 // passed since the last one was displayed. It serves the rewarded ad of the second-chance

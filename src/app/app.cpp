@@ -1,7 +1,9 @@
 #include "app/app.h"
 
+#include "app/game_components.h"
 #include "app/headless_backend.h"
 #include "app/window_backend.h"
+#include "menus/clear_saved_state.h"
 #include "platform/ads/ad_setup.h"
 #include "platform/core/log.h"
 #include "platform/data/command_line.h"
@@ -10,6 +12,7 @@
 #include "platform/data/scene_loader.h"
 #include "platform/data/settings.h"
 #include "platform/data/usage_error.h"
+#include "platform/device/devices.h"
 #include "platform/mobile/desktop_services.h"
 #include "platform/mobile/reminder_file.h"
 #include "platform/store/store.h"
@@ -17,7 +20,7 @@
 #include "run/game_controller.h"
 #include "run/run_setup.h"
 #include "services/analytics.h"
-#include "services/game_components.h"
+#include "services/saved_keys.h"
 #include "services/saved_state.h"
 
 #include <iostream>
@@ -52,13 +55,28 @@ Settings LoadSettings(const Options& options) {
     return settings;
 }
 
+// The data dir chosen; it is made (when absent) only by a launch that writes to it.
 std::filesystem::path PrepareDataDir(const Options& options, Settings& settings) {
     std::string chosen =
         options.dataDir.empty() ? settings.Get("data_dir", "") : options.dataDir.string();
     std::filesystem::path dir = ChooseDataDir(App::kGameName, chosen, ProcessEnvironment());
-    MakeDataDir(dir);
     if (settings.Has("data_dir")) settings.Override("data_dir", dir.string(), "data dir");
     return dir;
+}
+
+// A launch at a level above the highest one reached is practice: it plays with the saved state
+// loaded and kept in memory, and writes nothing at all to the data dir (nor makes it). Null for
+// every other launch.
+std::unique_ptr<Store> OpenForPractice(const Options& options, const std::filesystem::path& dir) {
+    int level = options.level.value_or(0);
+    if (level <= 0) return nullptr;
+    std::unique_ptr<Store> store = Store::Open(dir, StoreWrites::Nothing);
+    int32_t reached = store->Get(game::keys::MaxLevelReached, 1);
+    if (level <= reached) return nullptr;
+    log::Line("Practice launch: level " + std::to_string(level) +
+              " is above the highest reached (" + std::to_string(reached) +
+              "), so nothing is saved");
+    return store;
 }
 
 uint64_t ChooseSeed(const Options& options) {
@@ -168,6 +186,18 @@ int ReportUnwritten(Store& store, int code) {
     return code != 0 ? code : kExitUnwritten;
 }
 
+// The device services of the backend: a window draws the promotions and opens addresses in the
+// system's browser; headless, both only trace what they would do.
+void InstallDevices(Scene& scene, const Options& options) {
+    DesktopBridge::Options promo;
+    promo.draws = !options.headless;
+    promo.squareTexts = {"ENDLESS\nMODE\nNO FINISH\nLINE", "NEW BALLS\nIN THE\nSHOP"};
+    promo.interstitialText = "PLAY ENDLESS MODE:\nNO FINISH LINE,\nITS OWN BEST SCORE";
+    InstallBridge(scene, std::make_unique<DesktopBridge>(scene, promo));
+    InstallUrlOpener(scene, options.headless ? MakeHeadlessUrlOpener(scene, AssetsDir(options))
+                                             : MakeSystemUrlOpener(scene, AssetsDir(options)));
+}
+
 // The desktop mobile services over the data dir, configured by the settings.
 void InstallMobileServices(Scene& scene, const Settings& settings,
                            const std::filesystem::path& dataDir, bool writesNothing) {
@@ -239,17 +269,14 @@ int App::Start(const Options& options) {
     std::unique_ptr<Store> store;
     if (loadOnly) {
         store = Store::Open(dataDir, StoreWrites::Nothing);
-    } else {
+    } else if (!(store = OpenForPractice(options, dataDir))) {
+        MakeDataDir(dataDir);
         std::unique_ptr<StoreLock> lock = StoreLock::Acquire(dataDir / Store::kDatabaseFile, error);
         if (!lock) {
             std::cerr << "game: " << EscapeControls(error) << "\n";
             return 1;
         }
         store = Store::Open(dataDir, StoreWrites::ToDataDir, std::move(lock));
-    }
-    if (options.wipeSavedState) {
-        store->DeleteAll();
-        log::Line("Saved state deleted (--wipe-saved-state)");
     }
     uint64_t seed = ChooseSeed(options);
     // Declared before the scene so that it outlives it: behaviours may still write while the
@@ -265,12 +292,15 @@ int App::Start(const Options& options) {
     // A launch that writes no saved state writes no analytics log either.
     const bool writesDataDir = !store->WritesNothing();
     game::InstallSavedState(scene, std::move(store));
+    // The game's own way to wipe, before any creation step reads a value it could save back.
+    if (options.wipeSavedState) game::ClearSavedState::WipeBeforeLoad(scene);
     InstallAds(scene, settings, seed);
     game::InstallDesktopAnalytics(scene, writesDataDir ? dataDir : std::filesystem::path());
     // The services' files are written as the saved state is: a launch that writes none of it
     // writes none of the reminders, rating, boards or shares either.
     InstallMobileServices(scene, settings, dataDir, !writesDataDir);
     scene.Service<Settings>() = std::move(settings);
+    InstallDevices(scene, options);
     ComponentRegistry registry;
     game::RegisterGameComponents(registry);
     SceneLoader(scene, registry).LoadAssets(AssetsDir(options));

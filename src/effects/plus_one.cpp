@@ -8,6 +8,7 @@
 #include "run/game_controller.h"
 
 #include <string>
+#include <utility>
 
 namespace game {
 
@@ -40,7 +41,9 @@ void PlusOne::ShowLevel() {
     const GameController* run = GameController::gameCInstance;
     if (!textL || !run) return;
     textL->SetColor(run->floorShadowColor);
-    textL->SetText("+" + std::to_string(run->currentLevel));
+    std::string text = "+";
+    text += std::to_string(run->currentLevel);
+    textL->SetText(std::move(text));
 }
 
 float PlusOne::SidewaysOffset() const {

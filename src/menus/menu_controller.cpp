@@ -54,6 +54,7 @@ void MenuController::ExposeHandlers() {
            [this, flag](const engine::Argument& a) { RateBtnPressed(flag(a, true)); });
     Expose("ShareBtnPressed", [this] { ShareBtnPressed(); });
     Expose("ShowLeaderboards", [this] { ShowLeaderboards(); });
+    Expose("EnableGdpr", [this] { EnableGdpr(); });
 }
 
 void MenuController::Created() {

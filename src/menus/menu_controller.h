@@ -15,7 +15,7 @@
 // "ReviveButtonPressed", "ToggleLevelSelection", "SelectLevel" (int levelNo, 1..20),
 // "LevelChangeBtnPressed" (bool levelUp), "ToggleMainMenu" (bool doShow),
 // "ToggleFinishScreen" (bool doShow), "ToggleGameOverScreen" (bool doShow), "RateBtnPressed"
-// (bool didPress, not used), "ShareBtnPressed", "ShowLeaderboards".
+// (bool didPress, not used), "ShareBtnPressed", "ShowLeaderboards", "EnableGdpr".
 //
 // Tap dispatch runs in the after-frame phase, after every frame step: a tap that starts a round
 // there is never also read as a lane switch, because the run loop read that frame's input while
@@ -140,9 +140,6 @@ public:
     void SetGameMode(int modeNumber);
     void BallShopBtnPressed();
     void DisableComingSoon();
-    // Asked by the ad layer when consent rules apply to the user: opens the consent screen on
-    // its first page unless it was answered before.
-    void CheckAndShowGDPRPopup();
 
     // --- finish and game-over screens ---------------------------------------------------
     void ToggleFinishScreen(bool doShow);
@@ -186,6 +183,15 @@ public:
     // To the endless board in mode 1, else to the level-mode board.
     void ReportHighScore(int score);
     void ReportLevelUnlocked(int level);
+
+    // --- consent prompts ----------------------------------------------------------------
+    // The reminder mark shows exactly while the saved "GDPR" is 1.
+    void CheckGDPRExclamation();
+    // Asked by the ad layer when consent rules apply to the user: opens the consent screen on
+    // its first page, unless it has been closed once before.
+    void CheckAndShowGDPRPopup();
+    // The privacy button: the consent screen on its settings page.
+    void EnableGdpr();
 
     // --- for the autoplay bot -----------------------------------------------------------
     // Where a player would tap to press the live "Button" object of that name (or scene path,

@@ -3,15 +3,14 @@
 #include "menus/menu_controller.h"
 
 #include "ads/ad_controller.h"
-#include "menus/menu_objects.h"
 #include "platform/core/scene.h"
 #include "platform/core/tweens.h"
 #include "run/game_controller.h"
+#include "services/scene_access.h"
 
 namespace game {
 
 using engine::Ease;
-using namespace menus;
 
 namespace {
 constexpr float kGameOverCameraX = -25;
@@ -34,12 +33,12 @@ void PopIn(engine::Tweens& tweens, engine::Handle handle, float delay) {
 void MenuController::ToggleFinishScreen(bool doShow) {
     if (!doShow) {
         showingCompleteScreen = false;
-        SetActive(finishScreen, false);
+        SetObjectActive(finishScreen, false);
         return;
     }
-    SetActive(finishScreen, true);
+    SetObjectActive(finishScreen, true);
     if (GameController* gc = GameController::gameCInstance)
-        SetText(finish_levelXLabel, "LEVEL " + std::to_string(gc->currentLevel));
+        SetLabelText(finish_levelXLabel, "LEVEL " + std::to_string(gc->currentLevel));
     PopIn(tweens(), finish_levelXLabel, 1);
     PopIn(tweens(), finish_completeLabel, 1.5f);
     showingCompleteScreen = true;
@@ -50,8 +49,8 @@ void MenuController::ToggleGameOverScreen(bool doShow) {
     engine::Object* screen = gameOver_screen.Get();
     if (!doShow) {
         if (screen) tweens().MoveLocalX(*screen, kGameOverHiddenX, 0.75f).SetEase(Ease::OutExpo);
-        SetActive(gameOver_secondChance, false);
-        SetActive(gameOver_screen, false);
+        SetObjectActive(gameOver_secondChance, false);
+        SetObjectActive(gameOver_screen, false);
         return;
     }
     if (engine::Object* camera = mainCam.Get())
@@ -66,6 +65,7 @@ void MenuController::ToggleGameOverScreen(bool doShow) {
         OfferSecondChance();
     } else {
         SlideInNewGame(1);
+        if (gc) gc->ShowCrossPromoSquare(2);
     }
     // The slide reads its start when its delay has run out: from here.
     if (engine::Object* newGame = gameOver_newGame.Get()) newGame->SetLocalPosition(kNewGameStart);
@@ -88,14 +88,14 @@ void MenuController::SlideInNewGame(float delay) {
 void MenuController::OfferSecondChance() {
     GameController* gc = GameController::gameCInstance;
     gc->didShowSecondChance = true;
-    SetActive(gameOver_secondChance, true);
+    SetObjectActive(gameOver_secondChance, true);
     if (engine::MeshRenderer* bg = SpriteOn(gameOver_secondChanceBG)) {
         engine::Color c = gc->activeColorPackage.floorShadowColor;
         bg->SetColor({0.9f * c.r, 0.9f * c.g, 0.9f * c.b, 0.9f * c.a + 0.1f});
     }
-    SetLocalScale(gameOver_secondChance, kPanelScale);
+    SetObjectScale(gameOver_secondChance, kPanelScale);
     gameOver_countDownTimer = kCountDownFrom;
-    SetText(gameOver_countDownLabel, std::to_string(gameOver_countDownTimer));
+    SetLabelText(gameOver_countDownLabel, std::to_string(gameOver_countDownTimer));
     AnimateSecondChance();
     SlideInNewGame(2 * time().TimeScale());
 }
@@ -115,8 +115,12 @@ void MenuController::AnimateSecondChance() {
 
 void MenuController::AnimateSecondChance2() {
     --gameOver_countDownTimer;
-    SetText(gameOver_countDownLabel, std::to_string(gameOver_countDownTimer));
-    if (gameOver_countDownTimer <= 0) SetActive(gameOver_secondChance, false);
+    SetLabelText(gameOver_countDownLabel, std::to_string(gameOver_countDownTimer));
+    if (gameOver_countDownTimer <= 0) {
+        SetObjectActive(gameOver_secondChance, false);
+        GameController* gc = GameController::gameCInstance;
+        if (gc && IsObjectActive(gameOver_screen)) gc->ShowCrossPromoSquare(2);
+    }
     engine::Object* panel = gameOver_secondChance.Get();
     if (!panel || !panel->ActiveSelf()) return;
     tweens()
@@ -128,7 +132,7 @@ void MenuController::AnimateSecondChance2() {
 // The run, the tweens and the count-down stand still while the advert shows; the ad layer sets
 // the time scale back when it closes (or fails to show).
 void MenuController::ReviveButtonPressed() {
-    SetActive(gameOver_secondChance, false);
+    SetObjectActive(gameOver_secondChance, false);
     AdController* ads = AdController::adControllerInstance;
     if (!ads || &ads->scene() != &scene()) return; // no advert to wait for
     ads->ShowRewardedForRevive();

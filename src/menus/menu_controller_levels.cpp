@@ -2,17 +2,16 @@
 // twenty, every level up to the highest one reached open, the later ones locked.
 #include "menus/menu_controller.h"
 
-#include "menus/menu_objects.h"
 #include "platform/core/scene.h"
 #include "platform/core/tweens.h"
 #include "run/game_controller.h"
+#include "services/scene_access.h"
 
 #include <algorithm>
 
 namespace game {
 
 using engine::Ease;
-using namespace menus;
 
 namespace {
 constexpr float kLevelScreenAsideX = 25; // where the screen waits, and the camera goes for it
@@ -22,19 +21,19 @@ constexpr float kHighlightBehind = 0.01f;
 void MenuController::SetUpLevelSelection() {
     GameController* gc = GameController::gameCInstance;
     if (activeGameModeNumber == 1) {
-        SetText(levelSelectionLabel, "ENDLESS");
+        SetLabelText(levelSelectionLabel, "ENDLESS");
     } else if (gc) {
-        SetText(levelSelectionLabel, "LEVEL " + std::to_string(gc->currentLevel));
+        SetLabelText(levelSelectionLabel, "LEVEL " + std::to_string(gc->currentLevel));
     }
 }
 
 bool MenuController::CheckLevelSelectionButton() {
     if (activeGameModeNumber == 1) {
-        SetActive(menu_levelSelectionButton, false);
+        SetObjectActive(menu_levelSelectionButton, false);
         return false;
     }
     if (activeGameModeNumber == 0) {
-        SetActive(menu_levelSelectionButton, true);
+        SetObjectActive(menu_levelSelectionButton, true);
         return true;
     }
     return false;
@@ -44,6 +43,9 @@ void MenuController::ToggleLevelSelection() {
     engine::Object* root = levelSelectionGO.Get();
     if (!root) return;
     engine::Object* camera = mainCam.Get();
+    // A quick back-tap must win over the slide still running the other way.
+    tweens().CancelAll(*root);
+    if (camera) tweens().CancelAll(*camera);
     if (!root->ActiveSelf()) {
         ToggleMainMenu(false);
         SetupLevelSelectionScreen();
@@ -80,22 +82,23 @@ void MenuController::SetupLevelSelectionScreen() {
         int place = current % kLevelsPerPage;
         HighlightButton(place == 0 ? kLevelsPerPage - 1 : place - 1);
     } else {
-        SetActive(levelSelectionHighlight, false);
+        SetObjectActive(levelSelectionHighlight, false);
     }
     if (!levelSelectionButtonColors.empty())
         levelSelectionButtonColors[0] = gc->activeColorPackage.obstacleColor;
-    SetActive(leftSelector, page != 0);
-    SetActive(rightSelector, first + kLevelsPerPage < highest);
+    SetObjectActive(leftSelector, page != 0);
+    SetObjectActive(rightSelector, first + kLevelsPerPage < highest);
     const size_t open = static_cast<size_t>(OpenLevelsOnPage(page, highest));
     for (size_t i = 0; i < levelSelectionButtonBGs.size(); ++i) {
         bool isOpen = i < open;
         if (i < levelSelectionButtonNumbers.size()) {
-            SetActive(levelSelectionButtonNumbers[i], isOpen);
+            SetObjectActive(levelSelectionButtonNumbers[i], isOpen);
             if (isOpen)
-                SetText(levelSelectionButtonNumbers[i],
-                        std::to_string(first + static_cast<int>(i) + 1));
+                SetLabelText(levelSelectionButtonNumbers[i],
+                             std::to_string(first + static_cast<int>(i) + 1));
         }
-        if (i < levelSelectionButtonLocks.size()) SetActive(levelSelectionButtonLocks[i], !isOpen);
+        if (i < levelSelectionButtonLocks.size())
+            SetObjectActive(levelSelectionButtonLocks[i], !isOpen);
         size_t colour = isOpen ? 0 : 1;
         engine::MeshRenderer* bg = SpriteOn(levelSelectionButtonBGs[i]);
         if (bg && colour < levelSelectionButtonColors.size())
@@ -130,7 +133,7 @@ void MenuController::SelectLevel(int levelNo) {
             levelSelectionButtonColors[0] = gc->activeColorPackage.obstacleColor;
             for (size_t i = 0; i < levelSelectionButtonBGs.size(); ++i) {
                 bool numbered = i < levelSelectionButtonNumbers.size() &&
-                                IsActive(levelSelectionButtonNumbers[i]);
+                                IsObjectActive(levelSelectionButtonNumbers[i]);
                 if (engine::MeshRenderer* bg = SpriteOn(levelSelectionButtonBGs[i]); bg && numbered)
                     bg->SetColor(levelSelectionButtonColors[0]);
             }

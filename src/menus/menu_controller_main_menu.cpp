@@ -3,18 +3,19 @@
 // into and out of the ball shop.
 #include "menus/menu_controller.h"
 
-#include "menus/menu_objects.h"
+#include "ads/cross_promo_view.h"
+#include "platform/ads/ad_setup.h"
 #include "platform/core/scene.h"
 #include "platform/core/tweens.h"
 #include "run/game_controller.h"
 #include "services/saved_keys.h"
 #include "services/saved_state.h"
+#include "services/scene_access.h"
 #include "shop/ball_shop.h"
 
 namespace game {
 
 using engine::Ease;
-using namespace menus;
 
 namespace {
 constexpr float kScoreMenuY = 1.7f; // the score label's place while the menu shows
@@ -36,14 +37,16 @@ void MenuController::ShowMainMenu() {
     // A hide shortly before leaves its delayed disable pending; it must not take this menu away.
     StopRoutine(delayedDisable_);
     delayedDisable_ = {};
-    SetActive(startGameCollider, true);
+    if (GameController* gc = GameController::gameCInstance) gc->ShowCrossPromoSquare(1);
+    SetObjectActive(startGameCollider, true);
+    CheckGDPRExclamation();
     // Enabling the shop makes it re-evaluate its items; the shop button's mark then tells
     // whether a ball is new, and the shop closes again at once.
-    SetActive(ballShopGO, true);
+    SetObjectActive(ballShopGO, true);
     if (BallShop* shop = BallShop::ballShopInstance)
-        SetActive(shopExclamation, shop->NewItemAvailable());
-    SetActive(ballShopGO, false);
-    SetActive(startMenu, true);
+        SetObjectActive(shopExclamation, shop->NewItemAvailable());
+    SetObjectActive(ballShopGO, false);
+    SetObjectActive(startMenu, true);
     TweenScoreLabel({2, 2, 2}, kScoreMenuY, 0.25f, Ease::OutExpo);
     SetBestScoreLabel();
     if (engine::Object* best = bestScoreLabel.Get()) {
@@ -52,19 +55,20 @@ void MenuController::ShowMainMenu() {
         tweens().Scale(*best, {1, 1, 1}, 0.4f).SetDelay(0.2f).SetEase(Ease::OutExpo);
     }
     FadeTapToPlayText();
-    SetActive(levelSelection, true);
+    SetObjectActive(levelSelection, true);
     SetUpLevelSelection();
     for (engine::Handle button : menuBtnsAll)
-        SetActive(button, true);
+        SetObjectActive(button, true);
     CheckLevelSelectionButton();
-    SetActive(gameModeBtn, true);
+    SetObjectActive(gameModeBtn, true);
 }
 
 void MenuController::HideMainMenu() {
-    SetActive(startGameCollider, false);
-    if (IsActive(gdprExclamation)) SetActive(gdprExclamation, false);
+    if (CrossPromoView* promo = CrossPromoView::Instance()) promo->HideMRec();
+    SetObjectActive(startGameCollider, false);
+    if (IsObjectActive(gdprExclamation)) SetObjectActive(gdprExclamation, false);
     TweenScoreLabel({1, 1, 1}, kScoreRunY, 0.2f, Ease::Linear);
-    SetLocalScale(bestScoreLabel, {0, 0, 0});
+    SetObjectScale(bestScoreLabel, {0, 0, 0});
     // One pending disable at most, so that the next show stops the only one there is.
     StopRoutine(delayedDisable_);
     delayedDisable_ = StartRoutine(DelayedDisableMainMenu(0.25f));
@@ -81,11 +85,11 @@ void MenuController::HideMainMenu() {
                    })
             .SetEase(Ease::Linear);
     }
-    SetActive(levelSelection, false);
+    SetObjectActive(levelSelection, false);
     for (engine::Handle button : menuBtnsAll)
-        SetActive(button, false);
+        SetObjectActive(button, false);
     if (showingSettings) ToggleSettings();
-    SetActive(gameModeBtn, false);
+    SetObjectActive(gameModeBtn, false);
 }
 
 void MenuController::TweenScoreLabel(engine::Vec3 scale, float y, float duration, Ease ease) {
@@ -98,7 +102,7 @@ void MenuController::TweenScoreLabel(engine::Vec3 scale, float y, float duration
 
 engine::Routine MenuController::DelayedDisableMainMenu(float waitTime) {
     co_await engine::WaitSeconds(waitTime);
-    SetActive(startMenu, false);
+    SetObjectActive(startMenu, false);
     if (engine::Object* label = scoreLabel.Get()) {
         engine::Vec3 p = label->LocalPosition();
         label->SetLocalPosition({p.x, kScoreRunY, p.z});
@@ -150,7 +154,7 @@ void MenuController::StartTapTextFade(float fromAlpha, float toAlpha, bool fadeI
 }
 
 void MenuController::SetTapTextInActive() {
-    SetActive(tapToPlayText, false);
+    SetObjectActive(tapToPlayText, false);
 }
 
 // --- labels and switches ---------------------------------------------------------------------
@@ -159,20 +163,28 @@ void MenuController::SetBestScoreLabel() {
     GameController* gc = GameController::gameCInstance;
     if (!gc) return;
     if (activeGameModeNumber == 0) {
-        SetText(bestScoreLabel, "BEST: " + std::to_string(gc->bestScore));
+        SetLabelText(bestScoreLabel, "BEST: " + std::to_string(gc->bestScore));
     } else if (activeGameModeNumber == 1) {
-        SetText(bestScoreLabel, "BEST: " + std::to_string(gc->bestScore_endless));
+        SetLabelText(bestScoreLabel, "BEST: " + std::to_string(gc->bestScore_endless));
     }
 }
 
-// NOTE: opening shows the privacy button (entry 3) only where the ad service reports that consent
-// rules apply to the player; until the ad layer answers that, the button stays hidden.
+// Opening shows the privacy button (entry 3) only where the ad service reports that consent
+// rules apply to the player.
 void MenuController::ToggleSettings() {
     if (menuBtns.empty()) return;
     engine::Object* anchor = menuBtns[0].Get();
     float baseY = anchor ? anchor->LocalPosition().y : 0;
     bool opening = !showingSettings;
-    if (menuBtns.size() > 3 && !opening) SetActive(menuBtns[3], false);
+    if (menuBtns.size() > 3) {
+        bool applies = engine::Ads(scene()).service->GetConsentDialogState() ==
+                       engine::ConsentDialogState::Applies;
+        if (!opening) {
+            SetObjectActive(menuBtns[3], false);
+        } else if (applies) {
+            SetObjectActive(menuBtns[3], true);
+        }
+    }
     for (size_t i = 1; i < menuBtns.size(); ++i) {
         engine::Object* button = menuBtns[i].Get();
         if (!button) continue;
@@ -190,7 +202,7 @@ void MenuController::ToggleTapticEnabled() {
 
 void MenuController::ShowVibrateIcon(size_t index) {
     for (size_t i = 0; i < vibrateSprites.size(); ++i)
-        SetActive(vibrateSprites[i], i == index);
+        SetObjectActive(vibrateSprites[i], i == index);
 }
 
 // Entering endless mode keeps the level that was current, and leaving it brings that level back.
@@ -208,25 +220,25 @@ void MenuController::SetGameMode(int modeNumber) {
     activeGameModeNumber = modeNumber;
     if (activeGameModeNumber == 1) {
         gc->SetEndlessMode(true);
-        SetActive(progressBarContainer, false);
+        SetObjectActive(progressBarContainer, false);
         backupCurrenLevel = gc->currentLevel;
     } else {
         if (backupCurrenLevel >= 1) gc->currentLevel = backupCurrenLevel;
         gc->SetEndlessMode(false);
-        SetActive(progressBarContainer, true);
+        SetObjectActive(progressBarContainer, true);
     }
     if (activeGameModeNumber < static_cast<int>(gameModeStrings.size()))
-        SetText(gameModeButtonLabel, gameModeStrings[static_cast<size_t>(activeGameModeNumber)]);
+        SetLabelText(gameModeButtonLabel,
+                     gameModeStrings[static_cast<size_t>(activeGameModeNumber)]);
 }
-
-// NOTE: the consent screen is not in the game yet: until it is, there is nothing to open, and
-// the ad layer's loads wait for "DidShowGDPR" as they will for the screen's answer.
-void MenuController::CheckAndShowGDPRPopup() {}
 
 void MenuController::BallShopBtnPressed() {
     engine::Object* shop = ballShopGO.Get();
     if (!shop) return;
     engine::Object* camera = mainCam.Get();
+    // A quick back-tap must win over the slide still running the other way.
+    tweens().CancelAll(*shop);
+    if (camera) tweens().CancelAll(*camera);
     if (shop->ActiveSelf()) {
         ToggleMainMenu(true);
         if (camera) tweens().MoveLocalX(*camera, 0, 0.2f).SetEase(Ease::OutSine);
@@ -240,11 +252,11 @@ void MenuController::BallShopBtnPressed() {
     tweens().MoveLocalX(*shop, 0, 0.35f).SetEase(Ease::OutSine);
     if (camera) tweens().MoveLocalX(*camera, kShopAsideX, 0.55f).SetEase(Ease::OutSine);
     if (GameController* gc = GameController::gameCInstance)
-        SetText(gemCountLabel, "X " + std::to_string(gc->gemCount));
+        SetLabelText(gemCountLabel, "X " + std::to_string(gc->gemCount));
 }
 
 void MenuController::DisableComingSoon() {
-    SetActive(comingSoonText, false);
+    SetObjectActive(comingSoonText, false);
 }
 
 } // namespace game

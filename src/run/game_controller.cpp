@@ -3,10 +3,10 @@
 
 #include "platform/core/tweens.h"
 #include "platform/view/camera.h"
-#include "run/scene_access.h"
 #include "services/analytics.h"
 #include "services/saved_keys.h"
 #include "services/saved_state.h"
+#include "services/scene_access.h"
 
 #include <algorithm>
 
@@ -23,6 +23,7 @@ GameController::GameController() {
         Reset(doResetCamera ? *doResetCamera : true);
     });
     Expose("ReviveCountDown", [this] { StartRoutine(ReviveCountDown()); });
+    Expose("LoadCrossPromo", [this] { StartRoutine(LoadCrossPromo()); });
 }
 
 GameController::~GameController() {

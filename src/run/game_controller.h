@@ -6,7 +6,7 @@
 // `GameController::gameCInstance`. Fields marked "scene" are set by the scene before the object's
 // creation step and never assigned by this code. Public handlers reachable by name (scene
 // buttons, the round starter): "StartNewGame", "GameOver", "Revive", "Reset" (bool
-// doResetCamera, default true), "ReviveCountDown".
+// doResetCamera, default true), "ReviveCountDown"; routines started by name: "LoadCrossPromo".
 //
 // The track moves towards -z at obstacleSpeed * 60 units per second of game time; the ball only
 // moves sideways and down, by tweens. Every random draw comes from the scene's seeded source in
@@ -77,7 +77,8 @@ public:
     const engine::Template* floorTemplate = nullptr; // scene
     std::vector<engine::Handle> floorList;
     float floorSpawnPosX = 0;
-    float floorSpawnPosY = -1.75f; // scene value for the very first run
+    float floorStartY = 0;    // scene ("floorSpawnPosY"): the floor's height where each round opens
+    float floorSpawnPosY = 0; // the height the next floor tile is laid at
     int obstaclesBuiltCounter = 0;
     int floorsBuiltCounter = 0;
     bool willChangeFloor = false;
@@ -192,6 +193,15 @@ public:
     engine::Routine DelayedReset(float waitTime);
     engine::Routine ReviveCountDown();
     void Revive();
+
+    // --- cross-promotion ---------------------------------------------------------------
+    // Places the promotion square: position 1 the main menu's slot, 2 the game-over screen's;
+    // any other position, or no bridge yet, does nothing.
+    void ShowCrossPromoSquare(int pos);
+    // The square's size correction for the screen's aspect ratio (1 at 750 x 1334).
+    float CalculateAspectRatioMultiplier() const;
+    // One frame after it starts: the cross-promotion interstitial, if the bridge exists by then.
+    engine::Routine LoadCrossPromo();
 
     // --- colour themes -----------------------------------------------------------------
     void GetLevelColors();

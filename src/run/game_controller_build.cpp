@@ -5,7 +5,7 @@
 // gem row) and only where stated; one extra or missing draw changes every run after it.
 #include "run/game_controller.h"
 
-#include "run/scene_access.h"
+#include "services/scene_access.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 #include "platform/view/mesh_renderer.h"
 #include "platform/view/particle_effect.h"
 #include "platform/view/sky.h"
-#include "run/scene_access.h"
+#include "services/scene_access.h"
 
 namespace game {
 

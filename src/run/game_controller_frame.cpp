@@ -9,10 +9,10 @@
 #include "platform/core/tweens.h"
 #include "platform/view/mesh_renderer.h"
 #include "platform/view/particle_effect.h"
-#include "run/scene_access.h"
 #include "services/analytics.h"
 #include "services/saved_keys.h"
 #include "services/saved_state.h"
+#include "services/scene_access.h"
 #include "shop/ball_shop.h"
 
 #include <algorithm>
@@ -32,9 +32,10 @@ constexpr int kOpeningSteps = 20;
 void GameController::FirstRun() {
     Social(scene()).Initialize();
     engine::Store& store = SavedState(scene());
+    if (openedGameCounter == 1) Call("LoadCrossPromo");
     openedGameCounter = openedGameCounter == 3 ? 1 : openedGameCounter + 1;
     store.Set(keys::OpenedGameCounter, openedGameCounter);
-    OpenTrack(floorSpawnPosY);
+    OpenTrack(floorStartY);
     GetLevelColors();
     SetLevelColors();
     SetDistanceToTravel();

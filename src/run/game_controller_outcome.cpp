@@ -2,11 +2,12 @@
 #include "run/game_controller.h"
 
 #include "ads/ad_controller.h"
+#include "ads/cross_promo_view.h"
 #include "menus/menu_controller.h"
 #include "platform/core/tweens.h"
 #include "platform/view/material.h"
 #include "platform/view/particle_effect.h"
-#include "run/scene_access.h"
+#include "services/scene_access.h"
 
 #include <algorithm>
 
@@ -58,6 +59,7 @@ engine::Routine GameController::DelayedGameOverScreen(float waitTime) {
 }
 
 void GameController::GameOver() {
+    if (CrossPromoView* promo = CrossPromoView::Instance()) promo->HideMRec();
     TraceState("game_over");
     didShowSecondChance = false;
     if (AdController* ads = Ads(scene())) {

@@ -3,11 +3,12 @@
 #include "run/game_controller.h"
 
 #include "ads/ad_controller.h"
+#include "ads/cross_promo_view.h"
 #include "menus/menu_controller.h"
 #include "platform/core/log.h"
 #include "platform/core/tweens.h"
 #include "platform/view/particle_effect.h"
-#include "run/scene_access.h"
+#include "services/scene_access.h"
 
 #include <algorithm>
 
@@ -31,6 +32,10 @@ void ShiftZ(engine::Object& object, float dz) {
 } // namespace
 
 void GameController::StartNewGame() {
+    if (CrossPromoView* promo = CrossPromoView::Instance()) {
+        promo->HideMRec();
+        promo->CancelInterstitialShow();
+    }
     didShowEncouragingText = false;
     adCounter = AddCounted(adCounter, 1);
     roundsPlayed = AddCounted(roundsPlayed, 1);
@@ -67,11 +72,11 @@ void GameController::Reset(bool doResetCamera) {
     obstaclesBuiltCounter = 0;
     didBuildFinish = false;
     floorSpawnPosX = 0;
-    floorSpawnPosY = -1.75f;
+    floorSpawnPosY = floorStartY;
     distanceTravelled = 0;
     SetDistanceToTravel(); // measured at 0.8
     ballMovesList.clear();
-    OpenTrack(-1.75f);
+    OpenTrack(floorStartY);
     if (endlessModeEnabled) currentLevel = 1;
     GetLevelColors();
     SetLevelColors();

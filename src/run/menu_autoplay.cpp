@@ -1,5 +1,6 @@
 #include "run/menu_autoplay.h"
 
+#include "ads/gdpr.h"
 #include "menus/menu_controller.h"
 #include "platform/core/scene.h"
 #include "run/bot_tap.h"
@@ -42,17 +43,27 @@ void MenuAutoplay::AfterFrame() {
     if (waited_ < tapDelay) return;
     engine::Object* ball = gc->playerBall.Get();
     bool inMenu = ball && ball->ActiveSelf(); // a crashed ball stays hidden until the reset
-    // A rating card over the menus is closed first, as a player would.
-    std::optional<engine::Vec2> notNow = menu->ScreenPointOf(kRatingNotNow);
+    // The consent screen stands in front of every screen: it is answered first, by accepting;
+    // then a rating card over the menus is closed, as a player would.
+    std::string consent = GDPR::gdprInstance ? GDPR::gdprInstance->AcceptControl() : "";
+    std::optional<engine::Vec2> answer =
+        consent.empty() ? std::nullopt : menu->ScreenPointOf(consent);
+    std::optional<engine::Vec2> notNow =
+        consent.empty() ? menu->ScreenPointOf(kRatingNotNow) : std::nullopt;
     std::optional<engine::Vec2> offer =
-        notNow || inMenu ? std::nullopt : menu->ScreenPointOf(kSecondChance);
-    std::optional<engine::Vec2> at = notNow  ? notNow
-                                     : offer ? offer
+        !consent.empty() || notNow || inMenu ? std::nullopt : menu->ScreenPointOf(kSecondChance);
+    std::optional<engine::Vec2> at = !consent.empty() ? answer
+                                     : notNow         ? notNow
+                                     : offer          ? offer
                                              : menu->ScreenPointOf(inMenu ? kStartArea : kNewGame);
     std::optional<engine::Vec2> before = std::exchange(lastPoint_, at);
     if (!at || !before || !AtRest(*at, *before)) return; // not on the screen yet, or sliding in
     BotTap(scene(), *at);
-    if (!notNow) ++(offer ? offersTaken_ : inMenu ? startsTapped_ : newGamesTapped_);
+    if (!consent.empty()) {
+        ++consentTaps_;
+    } else if (!notNow) {
+        ++(offer ? offersTaken_ : inMenu ? startsTapped_ : newGamesTapped_);
+    }
     waited_ = 0;
     lastPoint_.reset();
 }

@@ -6,7 +6,8 @@
 // offer), else the game-over screen's new-game control "NewGameBtn" once it is on the screen.
 // A full-screen ad it watches to its end (`AdWatcher`), tapping nothing else meanwhile.
 // A finished level needs no tap: it resets by itself into the main menu. A rating card over the
-// menus ("RatingCard/Card/NotNowBtn") is closed first.
+// menus ("RatingCard/Card/NotNowBtn") is closed first; while the consent screen is open it is
+// answered first, by accepting (`GDPR::AcceptControl`).
 //
 // In each screen it waits `tapDelay` seconds of game time, and until the button has come to rest
 // on the screen, before it taps, as a player does; it never taps while a run is in progress or a
@@ -34,6 +35,7 @@ public:
     int StartsTapped() const { return startsTapped_; }
     int NewGamesTapped() const { return newGamesTapped_; }
     int OffersTaken() const { return offersTaken_; }
+    int ConsentTaps() const { return consentTaps_; }
 
 private:
     float waited_ = 0;
@@ -41,6 +43,7 @@ private:
     int startsTapped_ = 0;
     int newGamesTapped_ = 0;
     int offersTaken_ = 0;
+    int consentTaps_ = 0;
     AdWatcher ads_;
 };
 

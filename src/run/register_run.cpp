@@ -100,7 +100,7 @@ ControllerValues ReadValues(const Fields& f) {
     v.obstacleSpeed = Positive(f, "obstacleSpeed", f.GetFloat("obstacleSpeed"));
     v.startObstacleDistance =
         Positive(f, "startObstacleDistance", f.GetFloat("startObstacleDistance"));
-    v.floorSpawnPosY = f.GetFloat("floorSpawnPosY", -1.75f);
+    v.floorSpawnPosY = f.GetFloat("floorSpawnPosY");
     v.distanceForOnePoint =
         Positive(f, "distanceForOnePoint", f.GetFloat("distanceForOnePoint", 100));
     v.startTimescale = f.GetFloat("startTimescale", 1);
@@ -156,6 +156,7 @@ void Apply(GameController& gc, const ControllerTemplates& t, const engine::Scene
 void Apply(GameController& gc, const ControllerValues& v, engine::Scene& scene) {
     gc.obstacleSpeed = v.obstacleSpeed;
     gc.startObstacleDistance = v.startObstacleDistance;
+    gc.floorStartY = v.floorSpawnPosY;
     gc.floorSpawnPosY = v.floorSpawnPosY;
     gc.distanceForOnePoint = v.distanceForOnePoint;
     gc.startTimescale = v.startTimescale;

@@ -8,7 +8,7 @@
 //                   obstacleTemplate, obstacleTemplateLong, gemGO, finishGO (required),
 //                   landingParticles, gameOverParticles, gameOverParticles2,
 //                   finishPlayerParticles, plusOneGO, gemCollectParticles (optional). Values:
-//                   obstacleSpeed, startObstacleDistance (above 0), floorSpawnPosY (-1.75),
+//                   obstacleSpeed, startObstacleDistance (above 0), floorSpawnPosY,
 //                   distanceForOnePoint (100), startTimescale (1); the shared materials by name
 //                   floorMat, floorShadowMat, obstacleMat, skyBoxMat; powerLevelColors (one
 //                   colour per power level); colorPackages (themes in level order, each five

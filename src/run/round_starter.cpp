@@ -1,5 +1,6 @@
 #include "run/round_starter.h"
 
+#include "ads/gdpr.h"
 #include "menus/custom_button.h"
 #include "menus/menu_controller.h"
 #include "platform/core/scene.h"
@@ -29,6 +30,15 @@ void RoundStarter::FrameStep() {
     if (ads_.Watch(scene())) {
         waited_ = 0;
         return;
+    }
+    // The consent screen is answered first, by accepting, as the menus' bot does.
+    if (GDPR* gdpr = GDPR::gdprInstance; gdpr && &gdpr->scene() == &scene()) {
+        std::string control = gdpr->AcceptControl();
+        if (engine::Object* accept = control.empty() ? nullptr : scene().Find(control)) {
+            if (CustomButton* button = accept->Get<CustomButton>()) button->Action();
+            waited_ = 0;
+            return;
+        }
     }
     Phase now = Observe();
     if (now != phase_) {

@@ -8,6 +8,7 @@
 //
 // An offered second chance it takes (pressing the revive panel), and a full-screen ad it
 // watches to its end (`AdWatcher`), pressing nothing meanwhile.
+// While the consent screen is open it presses the control that accepts it first.
 //
 // A finished level resets by itself (three seconds after the finish), after which the menu
 // state starts the next round. A revive count-down in progress is left alone.

@@ -6,9 +6,9 @@
 #include "platform/core/object.h"
 #include "platform/core/tweens.h"
 #include "run/game_controller.h"
-#include "run/scene_access.h"
 #include "services/saved_keys.h"
 #include "services/saved_state.h"
+#include "services/scene_access.h"
 #include "shop/unlock_rule.h"
 
 #include <algorithm>

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <map>
 #include <thread>
 
 #include <sys/stat.h>
@@ -166,7 +168,7 @@ TEST(GameBinary, WipingSavedStateSaysSoAndTheDataDirIsPrivate) {
     Result r = RunGame(s, {"--headless", "--seed", "1", "--frames", "1", "--wipe-saved-state"},
                        {"XDG_DATA_HOME=" + (s / "xdg")});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.err, "Saved state deleted (--wipe-saved-state)\n");
+    EXPECT_EQ(r.err, "ClearSavedState: deleted all saved state\n");
     struct stat info {};
     ASSERT_EQ(::stat((s.Path() / "xdg" / "lanes").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -204,6 +206,58 @@ TEST(GameBinary, SigtermEndsAHeadlessRunWithACompleteTrace) {
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n');
     EXPECT_NO_THROW(TraceLines(text));
+}
+
+} // namespace
+} // namespace app
+
+namespace app {
+namespace {
+
+// Every file of `dir` with its bytes.
+std::map<std::string, std::string> Files(const std::filesystem::path& dir) {
+    std::map<std::string, std::string> files;
+    if (!std::filesystem::exists(dir)) return files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().lexically_relative(dir).string()] =
+            std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+// A --level above the highest reached is practice: one line says so, the rounds play and save
+// as usual, and the data dir is left as it was (or not made at all). A level at or below the
+// highest reached plays and saves as a level picked in the menu.
+TEST(GameBinary, ALevelAboveTheHighestReachedIsPracticeAndLeavesTheDataDirAlone) {
+    Scratch s;
+    const std::string practiceLine =
+        "Practice launch: level 30 is above the highest reached (1), so nothing is saved\n";
+    std::vector<std::string> play{"--start", "--autoplay", "--frames", "3000"};
+    auto withLevel = [&](const std::string& level) {
+        std::vector<std::string> args = play;
+        args.insert(args.end(), {"--level", level});
+        return Headless(s, args);
+    };
+
+    Result fresh = RunGame(s, withLevel("30"));
+    EXPECT_EQ(fresh.code, 0) << fresh.err;
+    EXPECT_TRUE(fresh.err.starts_with(practiceLine)) << fresh.err;
+    EXPECT_FALSE(std::filesystem::exists(s / "data")) << "a fresh data dir stays fresh";
+
+    ASSERT_EQ(RunGame(s, Headless(s, {"--frames", "2"})).code, 0); // a first real launch
+    std::map<std::string, std::string> before = Files(s / "data");
+    ASSERT_FALSE(before.empty());
+    Result practice = RunGame(s, withLevel("30"));
+    EXPECT_EQ(practice.code, 0) << practice.err;
+    EXPECT_TRUE(practice.err.starts_with(practiceLine)) << practice.err;
+    EXPECT_EQ(practice.err.find("Practice", 1), std::string::npos) << "one line";
+    EXPECT_EQ(Files(s / "data"), before) << "not a byte written, no file added";
+
+    Result reached = RunGame(s, withLevel("1"));
+    EXPECT_EQ(reached.code, 0) << reached.err;
+    EXPECT_EQ(reached.err.find("Practice"), std::string::npos) << reached.err;
+    EXPECT_NE(Files(s / "data"), before) << "a level reached plays and saves";
 }
 
 } // namespace

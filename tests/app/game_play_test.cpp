@@ -76,7 +76,7 @@ void ExpectOnlyGameLogLines(const std::string& err) {
 // The autoplay bot alone, no --start: 20000 frames (333 s of play at 1/60 s a frame).
 std::string PlayAutoplay(const Scratch& s, const std::string& data, const std::string& trace,
                          const std::string& seed = "3") {
-    Result r = RunGame(s, {"--headless", "--seed", seed, "--autoplay", "--autoplay-miss", "0.3",
+    Result r = RunGame(s, {"--headless", "--seed", seed, "--autoplay", "--autoplay-miss", "0.01",
                            "--frames", "20000", "--data-dir", s / data, "--trace", s / trace});
     EXPECT_EQ(r.code, 0) << r.err;
     ExpectOnlyGameLogLines(r.err);

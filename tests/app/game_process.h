@@ -69,14 +69,23 @@ inline engine::test::NtpResponder& TimeServer() {
 inline Result RunGame(const Scratch& scratch, const std::vector<std::string>& args,
                       const std::vector<std::string>& env = {}) {
     std::string command =
-        "env GAME_SETTING_TIME_SERVER_HOST=127.0.0.1 GAME_SETTING_TIME_SERVER_PORT=" +
-        std::to_string(TimeServer().Port());
-    for (const std::string& e : env)
-        command += " " + e;
-    command += " " + std::string(GAME_BINARY);
-    for (const std::string& a : args)
-        command += " '" + a + "'";
-    command += " >" + (scratch / "stdout.txt") + " 2>" + (scratch / "stderr.txt");
+        "env GAME_SETTING_TIME_SERVER_HOST=127.0.0.1 GAME_SETTING_TIME_SERVER_PORT=";
+    command += std::to_string(TimeServer().Port());
+    for (const std::string& e : env) {
+        command += ' ';
+        command += e;
+    }
+    command += ' ';
+    command += GAME_BINARY;
+    for (const std::string& a : args) {
+        command += " '";
+        command += a;
+        command += '\'';
+    }
+    command += " >";
+    command += scratch / "stdout.txt";
+    command += " 2>";
+    command += scratch / "stderr.txt";
     int status = std::system(command.c_str());
     Result result;
     result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

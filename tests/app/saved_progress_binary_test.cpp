@@ -183,6 +183,10 @@ TEST(SavedProgressBinary, ASecondGameOnTheDataDirIsRefusedBeforeItTouchesTheStat
     // A launch that only loads needs no lock.
     EXPECT_EQ(RunGame(s, Headless(data, {"--frames", "0"})).code, 0);
 
+    // The first game holds the lock from before its load; kill it only once the load has taken
+    // the kept score over (a loaded machine may still be loading it).
+    for (int i = 0; i < 1000 && Saved(data, "SavedScore", -1) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const int status = first.StopWith(SIGKILL, 10);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(Saved(data, "RoundsPlayed", -1), -1); // the second never played a round

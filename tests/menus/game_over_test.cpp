@@ -8,11 +8,12 @@
 namespace game::menutest {
 namespace {
 
-std::unique_ptr<MenuScene> InRound(int level, bool endless = false) {
+std::unique_ptr<MenuScene> InRound(int level, bool endless = false,
+                                   std::string_view override = {}) {
     auto store = engine::Store::InMemory();
     store->Set(keys::CurrentLevel, level);
     store->Set(keys::MaxLevelReached, level);
-    auto s = std::make_unique<MenuScene>(std::move(store));
+    auto s = std::make_unique<MenuScene>(std::move(store), engine::Screen{}, override);
     s->Frames(1);
     if (endless) s->Tap("StartMenu/GameModeBtn");
     s->Seconds(0.5);
@@ -138,7 +139,8 @@ TEST(SecondChance, CountsDownInRealTimeAtAnySpeed) {
 }
 
 TEST(SecondChance, TappingTheOfferTakesItAwayAndEndsThePulse) {
-    auto s = InRound(2);
+    // Without the ad layer's controller there is no advert to wait for.
+    auto s = InRound(2, false, R"({"objects": {"AdController": {"active": false}}})");
     MenuController& m = s->menu();
     s->gc().HitObstacle();
     s->GameSeconds(1.8); // the screen has slid in

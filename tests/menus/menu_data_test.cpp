@@ -4,15 +4,9 @@
 #include "menu_fixture.h"
 #include "menus/clear_saved_state.h"
 #include "menus/custom_button.h"
-#include "menus/register_menus.h"
-#include "platform/data/core_components.h"
 #include "platform/data/json_document.h"
 #include "platform/data/load_error.h"
-#include "platform/data/scene_loader.h"
-#include "platform/view/view_components.h"
-#include "run/run_scene.h"
 #include "services/saved_keys.h"
-#include "shop/shop_scene.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -37,24 +31,20 @@ json& Controller(json& doc) {
     throw std::logic_error("no MenuController in the menus' data");
 }
 
-// Loads `doc` as the menus over the run's and the shop's scenes; the load error's message, or ""
-// when it loads.
+// Loads `doc` as the menus with the shipped run and shop; the load error's message, or "" when
+// it loads.
 std::string LoadError(const json& doc) {
     engine::log::SetEchoToStderr(false);
-    engine::Scene scene;
-    engine::ComponentRegistry registry;
-    engine::RegisterCoreComponents(registry);
-    engine::RegisterViewComponents(registry);
-    RegisterMenus(registry);
-    scene.BeginLoad();
-    BuildRunScene(scene);
-    BuildShopScene(scene);
+    test::GameScene s;
+    std::vector<engine::SceneSource> files = test::GameScene::ShippedFiles(test::ShippedAssets());
+    for (engine::SceneSource& file : files) {
+        if (file.name.ends_with("/menus.json")) file.text = doc.dump();
+    }
     try {
-        engine::SceneLoader(scene, registry).Load({{"menus.json", doc.dump()}});
+        s.LoadFiles(files);
     } catch (const engine::LoadError& e) {
         return e.what();
     }
-    scene.EndLoad();
     return "";
 }
 
@@ -104,8 +94,9 @@ std::vector<BrokenCase> Broken() {
          },
          "menus.json: /objects/0/components/0/menuBtns: needs at least 4 entries"},
         {"a label that is none",
-         [](json& d) { Controller(d)["bestScoreLabel"] = "StartMenu/Veil"; },
-         "/objects/0/components/0/bestScoreLabel: object \"StartMenu/Veil\" has no Label"},
+         [](json& d) { Controller(d)["bestScoreLabel"] = "StartMenu/LevelRow/LevelLabel"; },
+         "/objects/0/components/0/bestScoreLabel: object \"StartMenu/LevelRow/LevelLabel\" has no "
+         "Label"},
         {"a level background without a sprite",
          [](json& d) { Controller(d)["levelSelectionButtonBGs"][4] = "StartMenu"; },
          "/levelSelectionButtonBGs/4: object \"StartMenu\" has no MeshRenderer"},
@@ -151,17 +142,18 @@ TEST(ClearSavedStateWipe, BeforeTheLoadTheRunStartsFromDefaults) {
     store->Set(keys::MaxLevelReached, 9);
     store->Set(keys::BestScore, 500);
     store->Set(keys::TapticEnabled, 1);
-    engine::Scene scene;
-    InstallSavedState(scene, std::move(store));
+    test::GameSceneOptions options;
+    options.store = std::move(store);
+    test::GameScene game(std::move(options));
+    engine::Scene& scene = game.scene;
     std::vector<std::string> lines;
     int listener = engine::log::AddListener([&](std::string_view l) { lines.emplace_back(l); });
     ClearSavedState::WipeBeforeLoad(scene);
     engine::log::RemoveListener(listener);
     EXPECT_FALSE(SavedState(scene).Contains("CurrentLevel"));
     EXPECT_EQ(lines, (std::vector<std::string>{"ClearSavedState: deleted all saved state"}));
-    BuildRunSceneWithMenus(scene);
-    engine::FixedClock clock(kFrame);
-    scene.RunFrame(clock);
+    game.Load();
+    game.Frames(1);
     EXPECT_EQ(GameController::gameCInstance->currentLevel, 1);
     EXPECT_EQ(GameController::gameCInstance->bestScore, 0);
     EXPECT_FALSE(MenuController::menuCInstance->tapticEnabled);

@@ -1,54 +1,70 @@
 #pragma once
-// A headless scene with the run's scene and the menus' scene data, driven frame by frame with an
-// exact frame time, a saved state of the test's choosing, and helpers to tap objects where a player
-// would.
+// The shipped game scene (support/game_scene.h), loaded at once over a saved state of the test's
+// choosing, driven frame by frame with an exact frame time, with helpers to tap objects where a
+// player would.
 #include "menus/menu_controller.h"
-#include "menus/menu_scene.h"
 #include "platform/core/log.h"
 #include "platform/core/physics.h"
 #include "platform/core/scene.h"
+#include "platform/data/scene_loader.h"
+#include "platform/data/settings.h"
 #include "platform/store/store.h"
 #include "platform/view/camera.h"
 #include "platform/view/label.h"
 #include "run/game_controller.h"
+#include "services/game_components.h"
 #include "services/saved_state.h"
+#include "support/game_scene.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace game::menutest {
 
 // 1/64 s frames: exact in binary, so waits and tweens end on known frames.
 constexpr double kFrame = 1.0 / 64;
 
-struct MenuScene {
-    // `store` null: a fresh in-memory saved state.
-    explicit MenuScene(std::unique_ptr<engine::Store> store = nullptr, engine::Screen screen = {}) {
+struct MenuScene : test::GameScene {
+    // `store` null: a fresh in-memory saved state. `override`: laid over the shipped data.
+    explicit MenuScene(std::unique_ptr<engine::Store> store = nullptr, engine::Screen screen = {},
+                       std::string_view override = {})
+        : GameScene(Options(std::move(store), screen)) {
         engine::log::SetEchoToStderr(false);
-        scene.screen() = screen;
-        InstallSavedState(scene, store ? std::move(store) : engine::Store::InMemory());
-        BuildRunSceneWithMenus(scene);
+        if (!override.empty()) Override(override);
+        Load();
+    }
+    static test::GameSceneOptions Options(std::unique_ptr<engine::Store> store,
+                                          engine::Screen screen) {
+        test::GameSceneOptions options;
+        options.store = std::move(store);
+        options.screen = screen;
+        options.frameSeconds = kFrame;
+        return options;
     }
 
     GameController& gc() const { return *GameController::gameCInstance; }
     MenuController& menu() const { return *MenuController::menuCInstance; }
     engine::Store& saved() { return SavedState(scene); }
 
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i)
-            scene.RunFrame(clock);
-    }
-    // Real seconds, as frames.
-    void Seconds(double seconds) { Frames(static_cast<int>(std::lround(seconds / kFrame))); }
     // Seconds of game time (what waits and tweens count), whatever the time scale.
+    // Fails (and returns) after ten minutes of frames, should game time stand still.
     void GameSeconds(double seconds) {
         double target = scene.time().ScaledTime() + seconds;
-        while (scene.time().ScaledTime() + 0.5 * kFrame * scene.time().TimeScale() < target)
+        for (int frames = 0;
+             scene.time().ScaledTime() + 0.5 * kFrame * scene.time().TimeScale() < target;
+             ++frames) {
+            if (frames == 64 * 600) {
+                ADD_FAILURE() << "game time stood still for ten minutes of frames";
+                return;
+            }
             Frames(1);
+        }
     }
 
     engine::Object& Find(std::string_view path) const {
@@ -82,9 +98,6 @@ struct MenuScene {
         Frames(1);
     }
     void Tap(std::string_view path) { TapAt(Find(path).Position()); }
-
-    engine::Scene scene;
-    engine::FixedClock clock{kFrame};
 };
 
 } // namespace game::menutest

@@ -2,15 +2,18 @@
 // on the screen and at least 48 dp on a side, every text on the screen and at least 4.5:1 against
 // what lies under it, in every colour theme.
 #include "menu_fixture.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
 #include "platform/view/mesh_renderer.h"
 #include "services/saved_keys.h"
 
-#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -187,34 +190,26 @@ bool Hidden(const std::vector<UiSprite>& sprites, Vec3 p) {
     });
 }
 
-// The width of a text's widest line in the renderer's font, in units of its size (one em).
+// The width of a text's widest line as the renderer draws it, measured by the renderer itself
+// (its font, its glyph metrics) on SDL's offscreen driver.
 class TextWidth {
 public:
     TextWidth() {
-        if (TTF_WasInit() == 0) TTF_Init();
-        font_ = TTF_OpenFont(kFont, kPoints);
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        window_ = engine::Window::Create({}, error_);
+        if (window_) renderer_ = engine::Renderer::Create(*window_, {}, error_);
     }
-    ~TextWidth() {
-        if (font_) TTF_CloseFont(font_);
-    }
-    bool Ready() const { return font_ != nullptr; }
-    float Em(const std::string& text) const {
-        float widest = 0;
-        size_t start = 0;
-        while (start <= text.size()) {
-            size_t end = std::min(text.find('\n', start), text.size());
-            int w = 0, h = 0;
-            TTF_SizeUTF8(font_, text.substr(start, end - start).c_str(), &w, &h);
-            widest = std::max(widest, static_cast<float>(w) / kPoints);
-            start = end + 1;
-        }
-        return widest;
+    bool Ready() const { return renderer_ != nullptr; }
+    const std::string& Error() const { return error_; }
+    // In the label's units at em size `size`.
+    float Width(const std::string& text, float size) const {
+        return renderer_->MeasureText(text, size).x;
     }
 
 private:
-    static constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    static constexpr int kPoints = 64;
-    TTF_Font* font_ = nullptr;
+    std::string error_;
+    std::unique_ptr<engine::Window> window_;
+    std::unique_ptr<engine::Renderer> renderer_;
 };
 
 // Checks the centre and both ends of every menu text: on the screen, and, where no sprite hides
@@ -227,7 +222,9 @@ void CheckTexts(MenuScene& s, const Device& d, const char* theme, const TextWidt
         SCOPED_TRACE(o->Name() + " \"" + label->Text() + "\" in theme " + theme);
         Color ink = label->GetColor();
         ink.a = 1; // at full opacity
-        float halfWidth = 0.5f * width.Em(label->Text()) * label->Size() * o->LossyScale().x;
+        float wide = width.Width(label->Text(), label->Size()); // shrunk to its maxWidth
+        if (label->MaxWidth() > 0) wide = std::min(wide, label->MaxWidth());
+        float halfWidth = 0.5f * wide * o->LossyScale().x;
         for (float dx : {-halfWidth, 0.0f, halfWidth}) {
             Vec3 p = o->Position() + Vec3{dx, 0, 0};
             engine::Vec2 px = s.ScreenOf(p);
@@ -254,7 +251,7 @@ class MenuLayout : public ::testing::TestWithParam<Device> {};
 TEST_P(MenuLayout, ButtonsAndTextsFitAndStayLegible) {
     const Device& d = GetParam();
     TextWidth width;
-    ASSERT_TRUE(width.Ready()) << "the renderer's font is missing";
+    ASSERT_TRUE(width.Ready()) << "no renderer to measure texts with: " << width.Error();
     for (const Screen& screen : Screens()) {
         SCOPED_TRACE(screen.name);
         auto s = Launch(d.screen);

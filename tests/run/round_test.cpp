@@ -1,6 +1,7 @@
 // Rounds: starting one, the reset that lays out the next, the revive count-down and the revive.
 #include "run_fixture.h"
 
+#include "platform/core/tweens.h"
 #include "platform/view/label.h"
 #include "platform/view/particle_effect.h"
 #include "run/autoplay.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace game {
 namespace {
@@ -99,12 +101,30 @@ TEST(Round, ResetLaysOutTheNextRound) {
             resetCamera ? engine::Vec3{0, 13, -24.2f} : engine::Vec3{7, 1, 2};
         EXPECT_EQ(s.camera().Position(), camera);
         ASSERT_EQ(g.floorList.size() >= 1, true);
-        EXPECT_EQ(g.floorList.front()->Position(), (engine::Vec3{0, -1.75f, 0}));
+        EXPECT_EQ(g.floorList.front()->Position(), (engine::Vec3{0, g.floorStartY, 0}));
         EXPECT_GE(g.obstacleList.size(), 5u) << "the opening is built again";
         EXPECT_EQ(g.trackPercentageBar->LocalScale(), (engine::Vec3{0, 1, 1}));
         EXPECT_EQ(g.leftLevelLabel->Get<engine::Label>()->Text(), "12");
         EXPECT_EQ(g.rightLevelLabel->Get<engine::Label>()->Text(), "13");
     }
+}
+
+// The floor's height is the scene's value, at start-up and at every reset.
+TEST(Round, EveryOpeningLaysTheFloorAtTheScenesHeight) {
+    RunScene s;
+    s.Override(R"({"objects": {"GameController": {"GameController": {"floorSpawnPosY": -4.5}}}})");
+    s.Launch();
+    GameController& g = s.gc();
+    ASSERT_FALSE(g.floorList.empty());
+    EXPECT_EQ(g.floorList.front()->Position(), (engine::Vec3{0, -4.5f, 0}));
+    EXPECT_EQ(s.trace.Of("place", "kind=floorTemplate pos=(0,-4.5,0)").size(), 1u);
+    g.StartNewGame();
+    s.Frame(64);
+    g.Reset(true);
+    s.Frame();
+    ASSERT_FALSE(g.floorList.empty());
+    EXPECT_EQ(g.floorList.front()->Position(), (engine::Vec3{0, -4.5f, 0}));
+    EXPECT_EQ(s.trace.Of("place", "kind=floorTemplate pos=(0,-4.5,0)").size(), 2u);
 }
 
 TEST(Round, AGemRowBuiltInOneRoundsOpeningBlocksRowsUntilTheNextStart) {
@@ -139,34 +159,74 @@ TEST(Round, EndlessResetsPlayLevelOneInADrawnTheme) {
     EXPECT_FALSE(g.didBuildFinish);
 }
 
+// 0.75 s of real time for each number, whatever the time scale the count-down starts at (the ad
+// layer leaves it at 1; the count-down does not rely on that).
 TEST(Round, TheReviveCountDownShowsThreeTwoOneThenRevives) {
+    for (float scale : {1.0f, 0.5f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        LogCapture log;
+        RunScene s;
+        LaunchWithSpin(s);
+        GameController& g = s.gc();
+        g.StartNewGame();
+        g.HitObstacle();
+        s.Frame(70);
+        s.scene.time().SetTimeScale(scale);
+        engine::Object& label = *g.reviveCountDownLabel.Get();
+        g.Call("ReviveCountDown");
+        g.Call("ReviveCountDown"); // a second one while it runs ends at once
+        std::vector<std::string> shown;
+        int revivedAt = -1;
+        for (int k = 0; k < 64 * 3 && revivedAt < 0; ++k) {
+            if (label.ActiveSelf()) {
+                std::string text = label.Get<engine::Label>()->Text();
+                if (shown.empty() || shown.back() != text) shown.push_back(text);
+            }
+            if (!g.gameOver) revivedAt = k;
+            s.Frame();
+        }
+        EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1"}));
+        // 0.75 s each: 48 frames of 1/64 s, the revive right after the third.
+        EXPECT_EQ(revivedAt, 3 * 48);
+        EXPECT_FALSE(label.ActiveSelf());
+        EXPECT_FALSE(g.reviveCountDownRunning);
+        EXPECT_EQ(s.trace.Of("state", "what=revive").size(), 1u);
+    }
+}
+
+// The revive's camera sweeps sideways back to the ball (0.75 s, exponential ease-out), the
+// streaks play again, and the gems stay where they were.
+TEST(Round, AReviveSweepsTheCameraToTheBallRestartsTheStreaksAndLeavesTheGems) {
     LogCapture log;
-    RunScene s;
+    RunScene s(6);
     LaunchWithSpin(s);
     GameController& g = s.gc();
     g.StartNewGame();
+    s.Frame(10);
     g.HitObstacle();
-    s.Frame(70);
-    s.scene.time().SetTimeScale(1); // as the ad layer leaves it when the advert closes
-    engine::Object& label = *g.reviveCountDownLabel.Get();
-    g.Call("ReviveCountDown");
-    g.Call("ReviveCountDown"); // a second one while it runs ends at once
-    std::vector<std::string> shown;
-    int revivedAt = -1;
-    for (int k = 0; k < 64 * 3 && revivedAt < 0; ++k) {
-        if (label.ActiveSelf()) {
-            std::string text = label.Get<engine::Label>()->Text();
-            if (shown.empty() || shown.back() != text) shown.push_back(text);
-        }
-        if (!g.gameOver) revivedAt = k;
+    s.Frame(5);
+    ASSERT_FALSE(g.speedParticles->Get<engine::ParticleEffect>()->IsPlaying());
+    ASSERT_FALSE(g.gemList.empty());
+    std::vector<float> gemZ;
+    for (engine::Handle h : g.gemList)
+        gemZ.push_back(h->Position().z);
+    const float x0 = g.ballXDestination + 7; // the camera as a slide left it
+    s.camera().SetPosition({x0, 13, -24.2f});
+    const float ballX = s.ball().Position().x;
+    g.Revive();
+    EXPECT_TRUE(g.speedParticles->Get<engine::ParticleEffect>()->IsPlaying());
+    for (size_t i = 0; i < gemZ.size(); ++i)
+        EXPECT_EQ(g.gemList[i]->Position().z, gemZ[i]) << "gem " << i;
+    const double start = s.scene.time().ScaledTime();
+    for (int k = 0; k < 64; ++k) {
         s.Frame();
+        float t = static_cast<float>((s.scene.time().ScaledTime() - start) / 0.75);
+        float expected =
+            x0 + (ballX - x0) * engine::Evaluate(engine::Ease::OutExpo, std::min(t, 1.0f));
+        ASSERT_NEAR(s.camera().Position().x, expected, 1e-3) << "at " << t << " of the sweep";
+        if (t >= 1) break;
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1"}));
-    // 0.75 s each: 48 frames of 1/64 s, the revive right after the third.
-    EXPECT_EQ(revivedAt, 3 * 48);
-    EXPECT_FALSE(label.ActiveSelf());
-    EXPECT_FALSE(g.reviveCountDownRunning);
-    EXPECT_EQ(s.trace.Of("state", "what=revive").size(), 1u);
+    EXPECT_FLOAT_EQ(s.camera().Position().x, ballX) << "the sweep has ended on the ball";
 }
 
 TEST(Round, AReviveShiftsTheTrackAheadAndDropsTheFloorsLeftBehind) {
@@ -269,6 +329,123 @@ TEST(Round, TheSecondChanceFlagLastsUntilTheRoundIsGivenUp) {
     g.HitObstacle();
     g.GameOver();
     EXPECT_FALSE(g.didShowSecondChance);
+}
+
+} // namespace
+} // namespace game
+
+namespace game {
+namespace {
+
+// The next round as a reset lays it out, and the travel until its first distance point.
+std::string NextRound(RunScene& s) {
+    GameController& g = s.gc();
+    std::string out;
+    auto add = [&out](const char* what, engine::Vec3 v) {
+        out += std::string(what) + " " + runtest::RecordingTrace::Number(v.x) + "," +
+               runtest::RecordingTrace::Number(v.y) + "," + runtest::RecordingTrace::Number(v.z) +
+               "\n";
+    };
+    for (engine::Handle h : g.floorList) {
+        add("tile", h->Position());
+        add("  scale", h->LocalScale());
+    }
+    for (engine::Handle h : g.obstacleList)
+        add("obstacle", h->Position());
+    for (engine::Handle h : g.gemList)
+        add("gem", h->Position());
+    for (float point : g.jumpList)
+        out += "drop point " + runtest::RecordingTrace::Number(point) + "\n";
+    for (int move : g.ballMovesList)
+        out += "drop move " + std::to_string(move) + "\n";
+    add("ball", s.ball().Position());
+    g.StartNewGame();
+    int score = g.score;
+    float from = g.distanceTravelled;
+    s.FrameUntil([&] { return g.score != score || g.gameOver; }, 64 * 5);
+    out +=
+        "first point after " + runtest::RecordingTrace::Number(g.distanceTravelled - from) + "\n";
+    return out;
+}
+
+// Whatever the last round left in the run state, a reset lays out the same next round: the same
+// track, the same drops the same way, and the first distance point after a whole point's travel.
+// A drop list left over would send the next round's first drop the wrong way; a pending floor
+// change or an obstacle count left over would move its floors.
+TEST(Round, AResetLaysOutTheSameRoundWhateverTheLastOneLeft) {
+    struct Case {
+        const char* left;
+        std::function<void(GameController&, bool)> leave; // as a clean round leaves it, or not
+    } cases[] = {
+        {"a pending floor change", [](GameController& g, bool left) { g.willChangeFloor = left; }},
+        {"drop moves not yet made",
+         [](GameController& g, bool left) {
+             g.ballMovesList = left ? std::vector<int>{1, 0, 1} : std::vector<int>{};
+         }},
+        {"obstacles counted on the floor",
+         [](GameController& g, bool left) { g.obstaclesBuiltCounter = left ? 7 : 0; }},
+        {"distance towards the next point",
+         [](GameController& g, bool left) {
+             g.distanceScoreCounter = left ? g.distanceForOnePoint - 1 : 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        std::string rounds[2];
+        for (int spoiled = 0; spoiled < 2; ++spoiled) {
+            RunScene s(4);
+            s.Build();
+            s.gc().currentLevel = 30;
+            s.Frame();
+            s.gc().StartNewGame();
+            s.Frame(20);
+            c.leave(s.gc(), spoiled != 0);
+            s.gc().Reset(true);
+            rounds[spoiled] = NextRound(s);
+        }
+        EXPECT_EQ(rounds[1], rounds[0]);
+    }
+}
+
+// A reset draws the first obstacle's side, then the ball's lane (level mode: the theme is no
+// draw).
+TEST(Round, AResetDrawsTheFirstObstaclesSideThenTheBallsLane) {
+    int differing = 0;
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        RunScene s(seed);
+        s.Launch();
+        GameController& g = s.gc();
+        engine::Random r = s.scene.random();
+        g.Reset(true);
+        bool firstRight = r.Draw(2) == 0;
+        bool ballLeft = r.Draw(2) != 0;
+        differing += firstRight == ballLeft; // the two draws came out differently
+        EXPECT_EQ(g.obstacleList.front()->Position().x > 0, !firstRight)
+            << "after a right-lane draw the first obstacle stands left";
+        EXPECT_EQ(s.ball().Position().x, ballLeft ? -2.5f : 2.5f);
+    }
+    EXPECT_GT(differing, 0) << "some seed tells the order";
+}
+
+// The encouraging message draws its side, then its text.
+TEST(Round, TheEncouragingMessageDrawsItsSideThenItsText) {
+    int differing = 0;
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        RunScene s(seed);
+        s.Launch();
+        GameController& g = s.gc();
+        engine::Random r = s.scene.random();
+        g.ShowEncouragingText();
+        int side = r.Draw(2);
+        size_t text = static_cast<size_t>(r.Draw(static_cast<int>(g.encouragingString.size())));
+        differing += static_cast<size_t>(side) != text;
+        EXPECT_EQ(g.encouragingTextLabel->LocalPosition().x, side != 0 ? 2.0f : -2.0f);
+        EXPECT_EQ(g.encouragingTextLabel->Get<engine::Label>()->Text(),
+                  g.encouragingString.at(text));
+    }
+    EXPECT_GT(differing, 0);
 }
 
 } // namespace

@@ -86,8 +86,11 @@ private:
         if (auto* i = std::get_if<int64_t>(&value)) return std::to_string(*i);
         if (auto* d = std::get_if<double>(&value)) return Number(*d);
         if (auto* s = std::get_if<std::string_view>(&value)) return std::string(*s);
-        if (auto* v = std::get_if<engine::Vec3>(&value))
-            return "(" + Number(v->x) + "," + Number(v->y) + "," + Number(v->z) + ")";
+        if (auto* v = std::get_if<engine::Vec3>(&value)) {
+            std::string text = "(";
+            text += Number(v->x) + "," + Number(v->y) + "," + Number(v->z) + ")";
+            return text;
+        }
         return "?";
     }
     engine::Scene& scene_;

@@ -2,9 +2,16 @@
 // next floor frame by frame.
 #include "run_fixture.h"
 
+#include "effects/plus_one.h"
+#include "platform/core/tweens.h"
+#include "support/tween_curve.h"
+
 #include "platform/view/label.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace game {
 namespace {
@@ -247,12 +254,13 @@ TEST(RunLoop, ATapDuringTheDropTakesTheOtherLaneOfTheNewFloorAndLeavesTheCamera)
     StartRound(s);
     GameController& g = s.gc();
     g.ballMovesList = {1};
+    g.jumpList.clear(); // this drop alone
     g.StartRoutine(g.DelayedMoveCamDown());
     float dropX = g.ballXDestination;
     float cameraX = dropX + (g.playerIsLeft ? 1.0f : -1.0f);
     s.Frame(5);
     s.Tap();
-    s.Frame(200);
+    s.Frame(90); // past the drop's 1.4 s
     EXPECT_FLOAT_EQ(g.ballXDestination, dropX + (dropX > 0 ? 5.0f : -5.0f));
     EXPECT_FLOAT_EQ(s.ball().Position().x, g.ballXDestination);
     EXPECT_FLOAT_EQ(s.camera().Position().x, cameraX) << "the drop's tween kept the camera";
@@ -311,6 +319,212 @@ TEST(RunLoop, TheTrackMovesTowardsTheBallAtTheWorldSpeed) {
     }
     // obstacleSpeed x 60 units per second of game time.
     EXPECT_NEAR(moved, g.obstacleSpeed * 60 * (s.scene.time().ScaledTime() - time0), 0.5);
+}
+
+} // namespace
+} // namespace game
+
+namespace game {
+namespace {
+
+// A drop starts in the frame that finds its point nearer than 50 ahead of the ball, before the
+// frame moves the points on.
+TEST(RunLoop, ADropStartsWhenItsPointIsNearerThan50) {
+    struct Case {
+        float ahead;
+        bool startsThisFrame;
+    } cases[] = {{49.9f, true}, {50, false}, {55, false}, {65, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ahead);
+        RunScene s;
+        StartRound(s);
+        GameController& g = s.gc();
+        g.jumpList = {s.ball().Position().z + c.ahead};
+        g.ballMovesList = {0};
+        s.Frame();
+        EXPECT_EQ(g.jumpList.empty(), c.startsThisFrame);
+        EXPECT_EQ(g.ballMovesList.empty(), c.startsThisFrame);
+    }
+}
+
+// A point is earned once the distance counted reaches the point's length, exactly at it too.
+TEST(RunLoop, ADistancePointAtExactlyItsLength) {
+    struct Case {
+        float pointLength;
+        int points;
+    } cases[] = {{56.25f, 1}, {std::nextafter(56.25f, 100.0f), 0}, {56.0f, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pointLength);
+        RunScene s;
+        StartRound(s);
+        GameController& g = s.gc();
+        g.SetEndlessMode(true); // no rise of the time scale above 1.75: an exact advance
+        s.scene.time().SetTimeScale(2);
+        g.obstacleSpeed = 30; // 30 x 60 x 2 / 64 = 56.25 per frame
+        g.distanceForOnePoint = c.pointLength;
+        g.distanceScoreCounter = 0;
+        int before = g.score;
+        s.Frame();
+        EXPECT_EQ(g.score - before, c.points);
+    }
+}
+
+} // namespace
+} // namespace game
+
+namespace game {
+namespace {
+
+// Where the ball and the camera stand after each frame.
+struct Track4 {
+    std::vector<float> ballX, ballY, cameraX, cameraY;
+    std::vector<double> time; // game time
+};
+
+Track4 Record(RunScene& s, int frames) {
+    Track4 t;
+    auto note = [&] {
+        t.ballX.push_back(s.ball().Position().x);
+        t.ballY.push_back(s.ball().Position().y);
+        t.cameraX.push_back(s.camera().Position().x);
+        t.cameraY.push_back(s.camera().Position().y);
+        t.time.push_back(s.scene.time().ScaledTime());
+    };
+    note(); // index 0: before the first frame
+    for (int k = 0; k < frames; ++k) {
+        s.Frame();
+        note();
+    }
+    return t;
+}
+
+using test::CurveMiss;
+
+// Each tween of a tap and of a drop, checked frame by frame over its whole length: after frame
+// start + j it stands at from + (to - from) x curve(game time since frame start / seconds). A
+// shorter or longer tween, or another curve, leaves it elsewhere part-way. Nothing else moves the
+// ball or the camera meanwhile.
+TEST(RunLoop, TheTapsAndTheDropsTweensKeepTheirLengthsAndCurves) {
+    struct Case {
+        const char* name;
+        bool drop; // else a tap
+        std::vector<float> Track4::*value;
+        int start; // the frame after which the tween counts
+        float seconds;
+        engine::Ease ease;
+    } cases[] = {
+        {"tap: ball sideways", false, &Track4::ballX, 0, 0.5f, engine::Ease::OutExpo},
+        {"tap: camera sideways", false, &Track4::cameraX, 0, 0.8f, engine::Ease::OutExpo},
+        {"drop: ball sideways", true, &Track4::ballX, 0, 1.2f, engine::Ease::OutExpo},
+        {"drop: camera sideways", true, &Track4::cameraX, 0, 1.2f, engine::Ease::OutExpo},
+        {"drop: hop", true, &Track4::ballY, 13, 0.3f, engine::Ease::Linear},
+        {"drop: bounce down", true, &Track4::ballY, 33, 0.9f, engine::Ease::OutBounce},
+        {"drop: camera down", true, &Track4::cameraY, 33, 0.6f, engine::Ease::Default},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunScene s;
+        s.Launch();
+        GameController& g = s.gc();
+        const int length = static_cast<int>(std::ceil(c.seconds * 64)); // at time scale 1 or less
+        Track4 t;
+        if (c.drop) {
+            g.ballMovesList = {1};
+            g.StartRoutine(g.DelayedMoveCamDown());
+            t = Record(s, c.start + length + 4);
+        } else {
+            g.StartNewGame(); // taps steer only in a round
+            for (engine::Handle h : g.obstacleList)
+                s.scene.Destroy(h);
+            g.obstacleList.clear();
+            g.jumpList.clear();
+            s.Frame();
+            s.scene.time().SetTimeScale(1); // then rising by 0.0002 a frame
+            s.Tap();
+            s.Frame(); // takes the tap: its tweens count from the next frame
+            t = Record(s, length + 4);
+        }
+        const std::vector<float>& v = t.*c.value;
+        const float from = v[static_cast<size_t>(c.start)];
+        // The tween's last frame, and its end value there; the hop goes straight on into the
+        // bounce, every other one rests for the 4 frames after it.
+        int end = 1;
+        while (t.time[static_cast<size_t>(c.start + end)] - t.time[static_cast<size_t>(c.start)] <
+               c.seconds - 1e-6)
+            ++end;
+        const int last = end + (c.ease == engine::Ease::Linear ? 0 : 4);
+        const float to = v[static_cast<size_t>(c.start + end)];
+        ASSERT_GT(std::abs(to - from), 0.5f) << "it moves";
+        float best = CurveMiss(t.time, v, c.start, last, from, to, c.seconds, c.ease);
+        EXPECT_LT(best, 2e-3f) << "off its curve by " << best;
+    }
+}
+
+// The score label's pop at each score: at once 0.65 of its size, then back to 1 over 0.5 s with
+// an elastic ease-out, also when it comes while the last pop still plays (that one is stopped,
+// so the new pop starts from 0.65 again).
+TEST(RunLoop, EachScorePopsTheLabelFromItsShrunkSize) {
+    for (double secondPopAfter : {-1.0, 0.1, 0.25}) {
+        SCOPED_TRACE(secondPopAfter);
+        RunScene s;
+        StartRound(s);
+        GameController& g = s.gc();
+        engine::Object& label = *g.scoreLabel.Get();
+        g.AddScore(1);
+        if (secondPopAfter > 0) {
+            s.Frame(static_cast<int>(secondPopAfter * 64));
+            g.AddScore(1);
+        }
+        EXPECT_FLOAT_EQ(label.LocalScale().x, 0.65f);
+        std::vector<float> scale{label.LocalScale().x};
+        std::vector<double> time{s.scene.time().ScaledTime()};
+        for (int k = 0; k < 40; ++k) {
+            s.Frame();
+            scale.push_back(label.LocalScale().x);
+            time.push_back(s.scene.time().ScaledTime());
+        }
+        EXPECT_LT(CurveMiss(time, scale, 0, 40, 0.65f, 1, 0.5f, engine::Ease::OutElastic), 2e-3f);
+        EXPECT_EQ(label.LocalScale(), (engine::Vec3{1, 1, 1}));
+    }
+}
+
+// The progress bar: distance over 1.03 x the level's length, times 38, never beyond 38.
+TEST(RunLoop, TheProgressBarShowsTheShareTravelledUpToFull) {
+    struct Case {
+        float share; // of the level's length x 1.03
+        float bar;
+    } cases[] = {{0.1f, 3.8f}, {0.45f, 17.1f}, {0.97f, 36.86f}, {1.0f, 38}, {1.3f, 38}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.share);
+        RunScene s;
+        StartRound(s);
+        GameController& g = s.gc();
+        g.didShowEncouragingText = true;
+        s.Frame();
+        float advance = g.distanceTravelled;
+        s.Frame();
+        advance = g.distanceTravelled - advance; // one frame's travel, nearly the next one's
+        g.distanceTravelled = c.share * g.distanceToTravel * 1.03f - advance;
+        s.Frame();
+        EXPECT_NEAR(g.trackPercentageBar->LocalScale().x, c.bar, 0.05f);
+        EXPECT_EQ(g.trackPercentageBar->LocalScale().y, 1);
+    }
+}
+
+// The floating "+N" of a tap rides with the camera: a child of it, so it stays on the screen
+// while the camera follows the ball.
+TEST(RunLoop, ATapsFloatingLabelIsAChildOfTheCamera) {
+    RunScene s;
+    StartRound(s);
+    s.Tap();
+    s.Frame();
+    auto placed = s.trace.Of("place", "kind=plusOneGO");
+    ASSERT_EQ(placed.size(), 1u);
+    engine::Object* label = nullptr;
+    for (engine::Object* child : s.camera().Children()) {
+        if (child->Get<PlusOne>()) label = child;
+    }
+    ASSERT_NE(label, nullptr) << "under the camera: " << placed[0];
 }
 
 } // namespace

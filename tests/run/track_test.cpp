@@ -116,6 +116,11 @@ bool CheckStep(RunScene& s, const Before& b) {
     // After a floor change the new tile moves on by 0.35 x the grown segment length.
     float moved = b.pending ? 0.35f * g.obstacleDistance : 0;
     EXPECT_NEAR(TileEnd(tile), end + moved, Tol(end));
+    if (b.pending) {
+        // The new floor's tile lies under its lanes, 15 lower, its near end past the gap.
+        float nearEnd = g.jumpList.back() + g.startObstacleDistance * 1.85f + moved;
+        ExpectNear(tile.Position(), {x, y, nearEnd});
+    }
     return true;
 }
 
@@ -174,7 +179,10 @@ TEST(Track, OpeningLaysThreePlainStretchesThenObstacles) {
         // The tile's first three lengths carry nothing.
         auto tiles = s.trace.Of("tile");
         ASSERT_GE(tiles.size(), 3u);
-        EXPECT_NE(tiles[2].find("scale=(9,1.5,676)"), std::string::npos) << tiles[2];
+        EXPECT_NE(
+            tiles[2].find("scale=(9,1.5," + runtest::RecordingTrace::Number(s0 + 3 * d) + ")"),
+            std::string::npos)
+            << tiles[2];
     }
 }
 

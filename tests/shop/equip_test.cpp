@@ -1,12 +1,16 @@
 // Item buttons: equipping replaces the ball and moves the equipped state, a locked item opens
 // its requirement popup, and a newly unlocked ball marks the shop button until it is equipped.
 #include "effects/rotate.h"
+#include "effects/trail_script.h"
 #include "menus/custom_button.h"
+#include "platform/core/log.h"
 #include "platform/core/tweens.h"
 #include "platform/view/label.h"
 #include "platform/view/mesh_renderer.h"
+#include "run/game_controller.h"
 #include "run/player.h"
 #include "shop_fixture.h"
+#include "support/game_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -220,3 +224,41 @@ TEST(Equip, WithoutABallTheNewOneGoesWhereItsTemplatePutsIt) {
 
 } // namespace
 } // namespace game::shoptest
+
+namespace game {
+namespace {
+
+// The ball a fresh install plays with is the shop's ball 0, equipped in place of the scene's
+// starting ball in the first frame: it carries the starting ball's trail, which draws behind it
+// once a round runs.
+TEST(Equip, TheDefaultBallKeepsTheStartingBallsTrail) {
+    engine::log::SetEchoToStderr(false);
+    test::GameScene s;
+    s.Load();
+    GameController& gc = *GameController::gameCInstance;
+    const TrailScript* starting = gc.playerBall->GetInChildren<TrailScript>();
+    ASSERT_NE(starting, nullptr) << "the scene's starting ball has a trail";
+    struct Look {
+        float lifetime, startWidth, endWidth;
+        engine::Vec3 velocity;
+        engine::Color startColor, endColor;
+        bool operator==(const Look&) const = default;
+    };
+    auto look = [](const TrailScript& t) {
+        return Look{t.lifetime, t.startWidth, t.endWidth, t.velocity, t.startColor, t.endColor};
+    };
+    const Look wanted = look(*starting);
+    s.Frames(2);
+    engine::Object& ball = *gc.playerBall.Get();
+    ASSERT_NE(ball.Get<Player>(), nullptr);
+    const TrailScript* trail = ball.GetInChildren<TrailScript>();
+    ASSERT_NE(trail, nullptr) << "ball 0 of the shop has a trail";
+    EXPECT_NE(trail, starting) << "the shop's ball replaced the starting one";
+    EXPECT_TRUE(look(*trail) == wanted) << "the starting ball's trail";
+    gc.StartNewGame();
+    s.Seconds(0.5);
+    EXPECT_GE(trail->Points().size(), 3u) << "it draws behind the running ball";
+}
+
+} // namespace
+} // namespace game

@@ -1,36 +1,34 @@
 #pragma once
-// The whole game scene (run, menus, shop) over an in-memory saved state the test fills first,
-// launched, with taps where a player would press a button.
+// The shipped game scene (support/game_scene.h) over an in-memory saved state the test fills
+// first, launched, with taps where a player would press a button.
 #include "menus/menu_controller.h"
-#include "menus/menu_scene.h"
 #include "platform/core/log.h"
 #include "platform/view/label.h"
 #include "shop_fixture.h"
+#include "support/game_scene.h"
 
 #include <functional>
 #include <optional>
 
 namespace game::shoptest {
 
-struct Game {
+struct Game : test::GameScene {
     // `prepare` fills the saved state before the scene loads.
     explicit Game(const std::function<void(engine::Store&)>& prepare = {},
-                  engine::Screen screen = {}) {
+                  engine::Screen screen = {})
+        : GameScene(Options(screen)) {
         engine::log::SetEchoToStderr(false);
-        scene.screen() = screen;
-        InstallSavedState(scene, engine::Store::InMemory());
         if (prepare) prepare(SavedState(scene));
-        BuildRunSceneWithMenus(scene);
+        Load();
         Frames(1);
     }
     ~Game() { engine::log::SetEchoToStderr(true); }
-    Game(const Game&) = delete;
-    Game& operator=(const Game&) = delete;
-
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i)
-            scene.RunFrame(clock);
+    static test::GameSceneOptions Options(engine::Screen screen) {
+        test::GameSceneOptions options;
+        options.screen = screen;
+        return options;
     }
+
     // A tap where a player would press the button, then half a second of frames. False when
     // no tap there would reach it.
     bool Tap(std::string_view button) {
@@ -44,9 +42,6 @@ struct Game {
     bool OpenShop() { return Tap("SettingsBtn") && Tap("ShopBtn"); }
     BallShop& shop() { return *BallShop::ballShopInstance; }
     std::string TextOf(engine::Handle h) { return h->Get<engine::Label>()->Text(); }
-
-    engine::Scene scene;
-    engine::FixedClock clock{1.0 / 64};
 };
 
 } // namespace game::shoptest

@@ -1,17 +1,16 @@
 #pragma once
-// A headless game scene with the shop: the run's scene, then the shop's templates and screen,
-// over a saved state the test owns, driven frame by frame.
+// The shipped game scene (support/game_scene.h) with the shop, over a saved state the test owns,
+// driven frame by frame.
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/store/store.h"
 #include "run/game_controller.h"
-#include "run/run_scene.h"
 #include "services/saved_keys.h"
 #include "services/saved_state.h"
 #include "shop/ball_shop.h"
-#include "shop/shop_scene.h"
+#include "support/game_scene.h"
 #include "support/log_capture.h"
 
 #include <memory>
@@ -22,16 +21,21 @@ namespace game::shoptest {
 
 using engine::test::LogCapture;
 
-struct ShopScene {
-    // 1/64 s a frame: exact in binary, so tween and wait lengths land on whole frames.
-    explicit ShopScene(std::unique_ptr<engine::Store> saved = nullptr) : clock(1.0 / 64) {
-        InstallSavedState(scene, saved ? std::move(saved) : engine::Store::InMemory());
+struct ShopScene : test::GameScene {
+    // 1/64 s a frame (the fixture's): exact in binary, so tween and wait lengths land on whole
+    // frames.
+    explicit ShopScene(std::unique_ptr<engine::Store> saved = nullptr)
+        : GameScene(Options(std::move(saved))) {
         SavedState(scene).SetWriteListener([this](std::string_view key, const auto&) {
             if (key == keys::ItemStatus.name) ++itemStatusWrites;
         });
     }
 
-    engine::Store& store() { return SavedState(scene); }
+    static test::GameSceneOptions Options(std::unique_ptr<engine::Store> saved) {
+        test::GameSceneOptions options;
+        options.store = std::move(saved);
+        return options;
+    }
     std::vector<int32_t> Stored() { return store().Get(keys::ItemStatus, -1, 0); }
     GameController& gc() { return *GameController::gameCInstance; }
     BallShop& shop() { return *BallShop::ballShopInstance; }
@@ -39,18 +43,12 @@ struct ShopScene {
 
     // Every creation step runs; the first frame's first-run steps lay out the track and equip
     // the saved ball.
-    void Build() {
-        BuildRunScene(scene);
-        BuildShopScene(scene);
-    }
+    void Build() { Load(); }
     void Launch() {
         Build();
         Frame();
     }
-    void Frame(int count = 1) {
-        for (int i = 0; i < count; ++i)
-            scene.RunFrame(clock);
-    }
+    void Frame(int count = 1) { Frames(count); }
     // What the main menu does each time it shows: enable the shop for an instant, ask it
     // whether something new waits, disable it again.
     bool MenuShows() {
@@ -70,8 +68,6 @@ struct ShopScene {
     engine::Object& Item(int i) { return *shopRoot().Find("Item" + std::to_string(i)); }
     int State(int i) { return shop().itemStatus.at(static_cast<size_t>(i)); }
 
-    engine::Scene scene;
-    engine::FixedClock clock;
     int itemStatusWrites = 0;
 };
 

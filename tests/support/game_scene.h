@@ -20,6 +20,7 @@
 // node itself ("active", "position", "children", ...), which is replaced. A path that names no
 // object is a test error (std::invalid_argument); a field the loader does not know is refused by
 // the load, as in the game.
+#include "app/game_components.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/data/component_registry.h"
@@ -27,7 +28,6 @@
 #include "platform/data/scene_loader.h"
 #include "platform/data/settings.h"
 #include "platform/store/store.h"
-#include "services/game_components.h"
 #include "services/saved_state.h"
 
 #include <nlohmann/json.hpp>
@@ -107,6 +107,24 @@ public:
     // overrides laid over them): one load, checked whole, every creation step run before this
     // returns. Throws engine::LoadError as the game would refuse the data.
     void Load() {
+        if (overrides_.empty()) {
+            LoadFiles({});
+            return;
+        }
+        std::vector<engine::SceneSource> sources = ShippedFiles(ShippedAssets());
+        std::vector<Json> files;
+        for (const engine::SceneSource& source : sources)
+            files.push_back(Json::parse(source.text));
+        for (const Json& patch : overrides_)
+            Apply(files, patch);
+        for (size_t i = 0; i < sources.size(); ++i)
+            sources[i].text = files[i].dump(2);
+        LoadFiles(sources);
+    }
+    // As `Load`, with these scene files in place of the manifest's (empty: the manifest's, read
+    // by the loader itself as the app does). For a test of broken data: start from
+    // `ShippedFiles`.
+    void LoadFiles(const std::vector<engine::SceneSource>& sources) {
         std::filesystem::path assets = ShippedAssets();
         engine::Settings& settings = scene.Service<engine::Settings>();
         settings = engine::Settings::Load(assets / "settings.json");
@@ -115,19 +133,10 @@ public:
         engine::ComponentRegistry registry;
         RegisterGameComponents(registry);
         engine::SceneLoader loader(scene, registry);
-        if (overrides_.empty()) {
+        if (sources.empty())
             loader.LoadAssets(assets);
-            return;
-        }
-        std::vector<engine::SceneSource> sources = ShippedFiles(assets);
-        std::vector<Json> files;
-        for (const engine::SceneSource& source : sources)
-            files.push_back(Json::parse(source.text));
-        for (const Json& patch : overrides_)
-            Apply(files, patch);
-        for (size_t i = 0; i < sources.size(); ++i)
-            sources[i].text = files[i].dump(2);
-        loader.Load(sources);
+        else
+            loader.Load(sources);
     }
 
     // Runs `count` frames.

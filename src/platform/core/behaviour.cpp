@@ -62,6 +62,15 @@ bool Behaviour::HasMethod(std::string_view name) const {
     return methods_.contains(name);
 }
 
+void Behaviour::ExposeArgumentCheck(std::string name, ArgumentCheck check) {
+    argumentChecks_[std::move(name)] = std::move(check);
+}
+
+std::string Behaviour::CheckArgument(std::string_view name, const Argument& argument) const {
+    auto it = argumentChecks_.find(name);
+    return it == argumentChecks_.end() ? std::string() : it->second(argument);
+}
+
 bool Behaviour::Call(std::string_view name, const Argument& argument) {
     auto it = methods_.find(name);
     if (it == methods_.end()) return false;

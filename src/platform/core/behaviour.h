@@ -36,6 +36,8 @@ class Tweens;
 // The constant argument a scene button or a by-name call passes to a handler.
 using Argument = std::variant<std::monostate, bool, int, float, std::string>;
 using Method = std::function<void(const Argument&)>;
+// What is wrong with a constant argument for a method ("" when it is fine).
+using ArgumentCheck = std::function<std::string(const Argument&)>;
 
 class Behaviour {
 public:
@@ -74,6 +76,12 @@ public:
     void Expose(std::string name, Method method);
     void Expose(std::string name, std::function<void()> method);
     bool HasMethod(std::string_view name) const;
+    // A check of the constant argument scene bindings give the method `name`: the scene
+    // loader refuses a binding whose argument fails it, once every build has run. A method
+    // without a check takes any argument.
+    void ExposeArgumentCheck(std::string name, ArgumentCheck check);
+    // "" when `argument` suits the method, else what is wrong with it.
+    std::string CheckArgument(std::string_view name, const Argument& argument) const;
     // Calls an exposed method; false if there is none of that name.
     bool Call(std::string_view name, const Argument& argument = {});
     // Calls the exposed method `name` after `delaySeconds` of scaled time (paused while the
@@ -99,6 +107,7 @@ private:
     bool skipFrameStep_ = false;
     bool skipAfterFrame_ = false;
     std::map<std::string, Method, std::less<>> methods_;
+    std::map<std::string, ArgumentCheck, std::less<>> argumentChecks_;
 };
 
 } // namespace engine

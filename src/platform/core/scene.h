@@ -45,19 +45,6 @@ struct Template {
     TemplateNode root;
 };
 
-// A template node made in code: its name, local position and scale, builds and children.
-inline TemplateNode Node(std::string name, Vec3 position, Vec3 scale,
-                         std::vector<std::function<void(Object& self, Object& root)>> build = {},
-                         std::vector<TemplateNode> children = {}) {
-    TemplateNode node;
-    node.name = std::move(name);
-    node.position = position;
-    node.scale = scale;
-    node.build = std::move(build);
-    node.children = std::move(children);
-    return node;
-}
-
 // Told about objects as they come and go, for the trace.
 class SceneObserver {
 public:

@@ -165,7 +165,10 @@ std::string CommandLine::Help(std::string_view program) {
     std::string text = "Usage: " + std::string(program) + " [flags]\n\nFlags:\n";
     for (const Flag& flag : kFlags) {
         std::string left = "  " + std::string(flag.name);
-        if (!flag.value.empty()) left += " " + std::string(flag.value);
+        if (!flag.value.empty()) {
+            left += ' ';
+            left += flag.value;
+        }
         left.resize(std::max<size_t>(left.size() + 2, 28), ' ');
         text += left + std::string(flag.help) + "\n";
     }

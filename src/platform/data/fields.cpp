@@ -351,10 +351,15 @@ ButtonBinding Fields::AsBinding() const {
     result.handler = binding.GetString("handler");
     if (result.handler.empty()) binding.Fail("handler", "empty handler name");
     if (auto arg = binding.Find("arg")) result.argument = arg->AsArgument();
-    if (result.target.base() == ObjectRef::Base::Scene)
+    if (result.target.base() == ObjectRef::Base::Scene) {
+        std::string argPath =
+            binding.Find("arg") ? JsonDocument::Child(binding.path_, "arg") : binding.path_;
         context_->NoteHandler({{file_, JsonDocument::Child(binding.path_, "handler")},
                                result.target.Path(),
-                               result.handler});
+                               result.handler,
+                               result.argument,
+                               {file_, argPath}});
+    }
     return result;
 }
 

@@ -5,6 +5,8 @@
 // scene, button handlers).
 //
 // Internal to the loader; components only see `Fields`.
+#include "platform/core/behaviour.h"
+
 #include <nlohmann/json.hpp>
 
 #include <deque>
@@ -41,6 +43,8 @@ public:
         Where where; // of the handler name
         std::string target;
         std::string handler;
+        Argument argument;
+        Where argumentWhere; // of "arg" (of the binding when it has none)
     };
     // A check of the whole made scene: a non-empty result is the message of the load's error.
     struct SceneCheck {

@@ -145,7 +145,10 @@ private:
     void CheckHandler(const LoadContext::HandlerCheck& check) const {
         if (Object* target = scene_.Find(check.target)) {
             for (auto& behaviour : target->Behaviours()) {
-                if (behaviour->HasMethod(check.handler)) return;
+                if (!behaviour->HasMethod(check.handler)) continue;
+                std::string wrong = behaviour->CheckArgument(check.handler, check.argument);
+                if (!wrong.empty()) LoadContext::Fail(check.argumentWhere, wrong);
+                return;
             }
         }
         LoadContext::Fail(check.where,

@@ -1,6 +1,7 @@
 #pragma once
-// Small helpers the menus use to reach the parts of scene objects that may be missing or gone:
-// a reference the scene left unset, an object destroyed since, an object without a label.
+// Small helpers every behaviour folder uses to reach scene objects and their parts that may be
+// missing or gone: a reference the scene left unset, an object destroyed since, an object
+// without a label or a sprite. Each does nothing (or answers "none") for a missing one.
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
 #include "platform/view/label.h"
@@ -8,34 +9,36 @@
 
 #include <string>
 
-namespace game::menus {
+namespace game {
 
+// The label on the object, or nullptr.
 inline engine::Label* LabelOn(engine::Handle handle) {
     engine::Object* object = handle.Get();
     return object ? object->Get<engine::Label>() : nullptr;
 }
 
+// The sprite (mesh renderer) on the object, or nullptr.
 inline engine::MeshRenderer* SpriteOn(engine::Handle handle) {
     engine::Object* object = handle.Get();
     return object ? object->Get<engine::MeshRenderer>() : nullptr;
 }
 
-inline void SetText(engine::Handle handle, std::string text) {
+inline void SetLabelText(engine::Handle handle, std::string text) {
     if (engine::Label* label = LabelOn(handle)) label->SetText(std::move(text));
 }
 
-inline void SetActive(engine::Handle handle, bool active) {
+inline void SetObjectActive(engine::Handle handle, bool active) {
     if (engine::Object* object = handle.Get()) object->SetActive(active);
 }
 
 // The object's own active flag (not its parents'); false for a missing object.
-inline bool IsActive(engine::Handle handle) {
+inline bool IsObjectActive(engine::Handle handle) {
     engine::Object* object = handle.Get();
     return object && object->ActiveSelf();
 }
 
-inline void SetLocalScale(engine::Handle handle, engine::Vec3 scale) {
+inline void SetObjectScale(engine::Handle handle, engine::Vec3 scale) {
     if (engine::Object* object = handle.Get()) object->SetLocalScale(scale);
 }
 
-} // namespace game::menus
+} // namespace game

@@ -1,6 +1,7 @@
-#include "services/game_components.h"
+#include "app/game_components.h"
 
 #include "ads/register_ads.h"
+#include "ads/register_consent.h"
 #include "effects/register_effects.h"
 #include "menus/register_menus.h"
 #include "platform/data/core_components.h"
@@ -20,6 +21,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterRun(registry);
     RegisterMenus(registry);
     RegisterShop(registry);
+    RegisterConsent(registry);
     RegisterAds(registry);
     RegisterServices(registry);
 }
