@@ -1,4 +1,5 @@
 #include "platform/device/desktop_bridge.h"
+#include "platform/core/number_text.h"
 
 #include "platform/core/input.h"
 #include "platform/core/log.h"
@@ -56,7 +57,7 @@ private:
 
 std::string Shortest(float value) {
     char buffer[32];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    auto [end, error] = FloatToChars(buffer, buffer + sizeof buffer, value);
     return error == std::errc{} ? std::string(buffer, end) : std::string("nan");
 }
 

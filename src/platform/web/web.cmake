@@ -22,8 +22,6 @@ web_library(OpenGL::EGL)
 web_library(Threads::Threads)
 web_library(nlohmann_json::nlohmann_json)
 set(GAME_STB_INCLUDE_DIR ${prefix}/include/stb)
-# The renderer's font, packed at the path it is read from.
-set(GAME_WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
 
 # C++ exceptions are caught (bad data and bad flags are reported through them).
 add_compile_options(-fexceptions)
@@ -39,7 +37,6 @@ function(game_web_page target)
     -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576 -sEXIT_RUNTIME=1
     -sEXPORTED_RUNTIME_METHODS=FS,callMain -sFORCE_FILESYSTEM=1 -lidbfs.js
     "SHELL:--pre-js ${web}/page.js"
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
-    "SHELL:--preload-file ${GAME_WEB_FONT}@${GAME_WEB_FONT}")
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web}/page.js)
 endfunction()
