@@ -3,11 +3,11 @@
 #include "ads/cross_promo_view.h"
 #include "ads/gdpr.h"
 #include "menus/menu_controller.h"
-#include "services/scene_access.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "services/saved_keys.h"
 #include "services/saved_state.h"
+#include "services/scene_access.h"
 
 namespace game {
 
