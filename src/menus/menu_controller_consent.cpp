@@ -11,8 +11,6 @@
 
 namespace game {
 
-using namespace menus;
-
 void MenuController::CheckGDPRExclamation() {
     SetObjectActive(gdprExclamation, SavedState(scene()).Get(keys::GDPR, 0) == 1);
 }
