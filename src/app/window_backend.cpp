@@ -1,6 +1,7 @@
 #include "app/window_backend.h"
 
 #include "app/window_runner.h"
+#include "platform/data/settings.h"
 
 #include <iostream>
 #include <memory>
@@ -15,6 +16,11 @@ int WindowBackend::Run(RunContext& context) {
     config.fallbackDpi = options.dpi.value_or(config.fallbackDpi);
     config.frames = static_cast<long>(options.frames.value_or(0));
     config.screenshotPath = options.screenshot.string();
+    std::filesystem::path assets =
+        options.assetsDir.empty() ? std::filesystem::path(GAME_ASSETS_DIR) : options.assetsDir;
+    config.audioDir = (assets / "audio").string();
+    config.volume = static_cast<float>(
+        context.scene.Service<engine::Settings>().GetNumber("audio_volume", 0.8));
     if (options.screenshotFrame)
         config.screenshotFrame = static_cast<long>(*options.screenshotFrame);
     if (engine::TraceWriter* trace = context.trace) {

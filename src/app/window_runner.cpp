@@ -1,5 +1,7 @@
 #include "app/window_runner.h"
 
+#include "app/background_pause.h"
+#include "platform/audio/sdl_mixer_audio.h"
 #include "platform/core/log.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
@@ -59,8 +61,6 @@ void FeedInput(Scene& scene, const FrameInput& in, const WindowRunConfig& config
         input.FeedKeyDown(static_cast<Key>(k));
         if (config.onKey) config.onKey(frame, static_cast<Key>(k));
     }
-    if (in.focusGained) scene.SetFocus(true);
-    if (in.focusLost) scene.SetFocus(false);
 }
 
 void FitScreen(Scene& scene, const Window& window) {
@@ -68,6 +68,27 @@ void FitScreen(Scene& scene, const Window& window) {
     scene.screen().width = static_cast<int>(std::lround(size.x));
     scene.screen().height = static_cast<int>(std::lround(size.y));
     scene.screen().dpi = window.Dpi();
+}
+
+// In the background the loop sleeps on the window's events; back in front, while the overlay
+// waits for its tap, the frozen frame is redrawn (resizes, exposes) without running the frame.
+// Returns false when the window was closed meanwhile.
+bool HoldWhileAway(Scene& scene, Window& window, WindowDrawer& drawer, BackgroundPause& pause) {
+    constexpr int kWaitMs = 250;
+    while (!pause.FramesRun()) {
+        const FrameInput& in = window.WaitEvents(kWaitMs);
+        if (in.quitRequested) return false;
+        if (in.resized) FitScreen(scene, window);
+        pause.Follow(in.inFront);
+        if (!pause.WaitingForTap()) continue;
+        if (in.pointerWentDown || in.KeyWentDown(Key::RightArrow) || in.KeyWentDown(Key::Space)) {
+            pause.TapToGoOn();
+            return true;
+        }
+        drawer.Draw(scene);
+        window.Present();
+    }
+    return true;
 }
 
 } // namespace
@@ -83,14 +104,24 @@ int RunWindowed(Scene& scene, Clock& clock, const WindowRunConfig& config,
     if (!window) return 1;
     auto renderer = Renderer::Create(*window, {}, error);
     if (!renderer) return 1;
+    std::unique_ptr<AudioDevice> audio;
+    if (!config.audioDir.empty()) audio = OpenSdlMixerAudio(config.audioDir, config.volume);
+    Audio::Of(scene).Attach(audio.get());
     WindowDrawer drawer(*renderer, config);
     scene.SetDrawer(&drawer);
     FitScreen(scene, *window);
+    BackgroundPause pause(scene, clock);
     Vec2 lastPointer;
     for (long frame = 1; config.frames == 0 || frame <= config.frames; ++frame) {
         const FrameInput& in = window->PollEvents();
         if (in.quitRequested) break;
         if (in.resized) FitScreen(scene, *window);
+        pause.Follow(in.inFront);
+        if (!pause.FramesRun()) {
+            if (!HoldWhileAway(scene, *window, drawer, pause)) break;
+            --frame;  // no frame ran: the count is of frames played
+            continue; // the events that brought it back were the pause's, not the game's
+        }
         FeedInput(scene, in, config, lastPointer);
         if (beforeFrame) beforeFrame(frame);
         bool last = config.frames != 0 && frame == config.frames;
@@ -102,6 +133,7 @@ int RunWindowed(Scene& scene, Clock& clock, const WindowRunConfig& config,
         window->PaceFrame();
     }
     scene.SetDrawer(nullptr);
+    Audio::Of(scene).Attach(nullptr);
     return drawer.screenshotFailed ? 1 : 0;
 }
 

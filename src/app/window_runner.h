@@ -14,14 +14,17 @@ struct WindowRunConfig {
     long frames = 0;         // stop after this many frames; 0 runs until the window is closed
     std::string screenshotPath;
     long screenshotFrame = -1; // the frame to capture; -1 captures the last one
+    std::string audioDir;      // the sounds and music loops (WAV files); empty: no sound
+    float volume = 1;          // master volume 0..1
     // Told of every tap and key from the window, with the frame it will be read in (the trace).
     std::function<void(uint64_t frame, engine::Vec2 position)> onTap;
     std::function<void(uint64_t frame, engine::Key key)> onKey;
 };
 
-// Opens the window and renderer, then each frame: drains the window's events into the scene's
-// input (focus changes into the lifecycle, the drawable size and dpi into `scene.screen()`),
-// calls `beforeFrame` (scripted input), runs the frame, draws it, presents and paces.
+// Opens the window, renderer and sound device, then each frame: drains the window's events into
+// the scene's input (the drawable size and dpi into `scene.screen()`), calls `beforeFrame`
+// (scripted input), runs the frame, draws it, presents and paces. While the game is in the
+// background no frame runs and the loop sleeps on the window's events (see BackgroundPause).
 // Returns the process exit code; on failure to open, 1 with `error` set to one line.
 int RunWindowed(engine::Scene& scene, engine::Clock& clock, const WindowRunConfig& config,
                 const std::function<void(long frame)>& beforeFrame, std::string& error);

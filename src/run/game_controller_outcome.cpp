@@ -2,6 +2,7 @@
 #include "run/game_controller.h"
 
 #include "menus/menu_controller.h"
+#include "platform/audio/audio.h"
 #include "platform/core/tweens.h"
 #include "platform/view/material.h"
 #include "platform/view/particle_effect.h"
@@ -27,6 +28,7 @@ void EraseHandle(std::vector<engine::Handle>& list, engine::Object& object) {
 void GameController::HitObstacle() {
     if (gameOver || didFinish) return;
     TraceState("crash");
+    engine::Audio::Of(scene()).Play("crash");
     PauseEffect(speedParticles);
     gameOver = true;
     if (engine::Object* ball = playerBall.Get()) {
@@ -62,6 +64,7 @@ void GameController::GameOver() {
 void GameController::HitFinish() {
     if (gameOver || didFinish) return;
     TraceState("finish");
+    engine::Audio::Of(scene()).Play("finish");
     gameOverCounter = 0;
     if (time().TimeScale() < 0.8f) SetTimeScaleByRule(0.8f);
     didFinish = true;
@@ -90,6 +93,7 @@ void GameController::PowerLevelUp() {
     int p = powerLevel;
     if (p >= top) return;
     powerLevel = p + 1;
+    engine::Audio::Of(scene()).Play("power_up");
     // The effect switched off for each level before the rise (-1: none).
     static constexpr int kOff[] = {-1, 0, 1, 3, 4, 5};
     if (p < static_cast<int>(std::size(kOff)) && kOff[p] >= 0)
@@ -114,6 +118,7 @@ void GameController::GemCollected(engine::Object& gem) {
     if (gem.IsDestroyPending()) return; // already taken
     EraseHandle(gemList, gem);
     ++gemCount;
+    engine::Audio::Of(scene()).Play("gem");
     Place(gemCollectParticles, gem.Position());
     DestroyTracked(gem.handle());
 }

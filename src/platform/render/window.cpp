@@ -186,7 +186,14 @@ const FrameInput& Window::PollEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event))
         HandleEvent(event);
+    input_.inFront = focused_ && !minimized_;
     return input_;
+}
+
+const FrameInput& Window::WaitEvents(int timeoutMs) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, timeoutMs)) SDL_PushEvent(&event); // PollEvents takes it
+    return PollEvents();
 }
 
 void Window::HandleEvent(const SDL_Event& event) {
@@ -197,9 +204,11 @@ void Window::HandleEvent(const SDL_Event& event) {
         break;
     case SDL_APP_WILLENTERBACKGROUND:
         input_.focusLost = true;
+        focused_ = false;
         break;
     case SDL_APP_DIDENTERFOREGROUND:
         input_.focusGained = true;
+        focused_ = true;
         break;
     case SDL_WINDOWEVENT:
         HandleWindowEvent(event);
@@ -263,9 +272,19 @@ void Window::HandleWindowEvent(const SDL_Event& event) {
     switch (event.window.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         input_.focusGained = true;
+        focused_ = true;
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         input_.focusLost = true;
+        focused_ = false;
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        minimized_ = true;
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN:
+        minimized_ = false;
         break;
     case SDL_WINDOWEVENT_CLOSE:
         input_.quitRequested = true;
