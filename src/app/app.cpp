@@ -2,6 +2,7 @@
 
 #include "app/headless_backend.h"
 #include "app/window_backend.h"
+#include "platform/ads/ad_setup.h"
 #include "platform/core/log.h"
 #include "platform/data/command_line.h"
 #include "platform/data/data_dir.h"
@@ -10,8 +11,10 @@
 #include "platform/data/settings.h"
 #include "platform/data/usage_error.h"
 #include "platform/store/store.h"
+#include "platform/store/store_lock.h"
 #include "run/game_controller.h"
 #include "run/run_setup.h"
+#include "services/analytics.h"
 #include "services/game_components.h"
 #include "services/saved_state.h"
 
@@ -23,8 +26,14 @@ namespace {
 
 using namespace engine;
 
+static_assert(CommandLine::kMaxLevel == game::GameController::kMaxLevel,
+              "--level keeps to the game's highest level");
+
+// The run ended, but saved values this launch wrote are not in the file.
+constexpr int kExitUnwritten = 3;
+
 int UsageFailure(const char* message) {
-    std::cerr << "game: " << message << "\ngame: --help lists the flags\n";
+    std::cerr << "game: " << EscapeControls(message) << "\ngame: --help lists the flags\n";
     return 2;
 }
 
@@ -109,8 +118,8 @@ void AddRunDistance(TraceWriter& trace, Scene& scene) {
 }
 
 // What the first round plays, from the flags; the run controller of the loaded scene takes it.
-// Returns false (after printing why) when the flags do not fit the scene.
-bool ConfigureRun(Scene& scene, const Options& options, uint64_t seed) {
+// A scene that cannot play what the flags ask for is bad data: a LoadError naming the file.
+void ConfigureRun(Scene& scene, const Options& options, uint64_t seed) {
     game::RunOptions run;
     run.start = options.start;
     run.autoplay = options.autoplay;
@@ -119,13 +128,42 @@ bool ConfigureRun(Scene& scene, const Options& options, uint64_t seed) {
     run.endless = options.endless;
     run.seed = seed;
     bool asked = run.start || run.autoplay || run.level > 0 || run.endless;
-    if (!asked && !HasRun(scene)) return true; // a scene without a run
+    if (!HasRun(scene)) {
+        if (!asked) return; // a scene without a run
+        throw LoadError((AssetsDir(options) / "manifest.json").lexically_normal().string() +
+                        ": /scene: no object of these scene files carries the run controller "
+                        "(GameController), which --start, --autoplay, --level and --endless play");
+    }
     std::string errors = game::ConfigureRun(scene, run);
     if (!errors.empty()) {
-        std::cerr << errors;
-        return false;
+        errors.pop_back(); // one line per problem; the last newline is the caller's
+        throw LoadError(errors);
     }
-    return true;
+}
+
+// An output file given on the command line must not be one the game keeps in its data dir.
+void RefuseOutputsOntoTheDataDir(const Options& options, const std::filesystem::path& dataDir) {
+    const std::pair<const char*, const std::filesystem::path*> outputs[] = {
+        {"--trace", &options.trace}, {"--screenshot", &options.screenshot}};
+    for (const auto& [flag, path] : outputs) {
+        if (!path->empty() && IsDataDirFile(dataDir, *path))
+            throw UsageError(std::string(flag) + ": " + path->string() +
+                             " is one of the files the game keeps in its data dir " +
+                             dataDir.string() + "; choose another path");
+    }
+}
+
+// At exit: values this launch wrote that never reached the file are said, in one line, and
+// turn a clean exit into code 3.
+int ReportUnwritten(Store& store, int code) {
+    const UnwrittenValues unwritten = store.Unwritten();
+    if (!unwritten.Any()) return code;
+    std::string what = std::to_string(unwritten.values) +
+                       (unwritten.values == 1 ? " saved value" : " saved values");
+    if (unwritten.deleteAll) what += unwritten.values ? " and a delete of all" : "a delete of all";
+    std::cerr << "game: " << what << " could not be written and are lost ("
+              << EscapeControls(unwritten.why) << ")\n";
+    return code != 0 ? code : kExitUnwritten;
 }
 
 std::unique_ptr<Backend> ChooseBackend(const Options& options) {
@@ -151,7 +189,7 @@ int App::Run(std::span<const std::string_view> args) {
     } catch (const UsageError& e) {
         return UsageFailure(e.what());
     } catch (const LoadError& e) {
-        std::cerr << e.what() << "\n";
+        std::cerr << EscapeControls(e.what()) << "\n";
         return 1;
     }
 }
@@ -161,15 +199,35 @@ int App::Start(const Options& options) {
     InputScript script =
         options.inputScript.empty() ? InputScript() : InputScript::Load(options.inputScript);
     std::filesystem::path dataDir = PrepareDataDir(options, settings);
-    // Declared before the scene so that it outlives it: behaviours may still write while the
-    // scene is torn down.
-    std::unique_ptr<TraceWriter> trace;
-    std::unique_ptr<Store> store = Store::Open(dataDir);
+    RefuseOutputsOntoTheDataDir(options, dataDir);
+    // Everything that can refuse the launch is checked before the saved state is touched: a
+    // launch that never plays must not change the player's progress.
+    std::unique_ptr<Backend> backend = ChooseBackend(options);
+    const bool loadOnly = options.frames == uint64_t{0} && !options.wipeSavedState;
+    std::string error;
+    if (!loadOnly && !backend->Open(options, error)) {
+        std::cerr << "window: " << EscapeControls(error) << "\n";
+        return 1;
+    }
+    std::unique_ptr<Store> store;
+    if (loadOnly) {
+        store = Store::Open(dataDir, StoreWrites::Nothing);
+    } else {
+        std::unique_ptr<StoreLock> lock = StoreLock::Acquire(dataDir / Store::kDatabaseFile, error);
+        if (!lock) {
+            std::cerr << "game: " << EscapeControls(error) << "\n";
+            return 1;
+        }
+        store = Store::Open(dataDir, StoreWrites::ToDataDir, std::move(lock));
+    }
     if (options.wipeSavedState) {
         store->DeleteAll();
         log::Line("Saved state deleted (--wipe-saved-state)");
     }
     uint64_t seed = ChooseSeed(options);
+    // Declared before the scene so that it outlives it: behaviours may still write while the
+    // scene is torn down.
+    std::unique_ptr<TraceWriter> trace;
     Scene scene(seed);
     scene.screen() = ScreenFrom(options);
     if (!options.trace.empty()) {
@@ -177,15 +235,22 @@ int App::Start(const Options& options) {
         InstallTrace(*trace, scene, *store, seed);
         AddRunDistance(*trace, scene);
     }
+    // A launch that writes no saved state writes no analytics log either.
+    const bool writesDataDir = !store->WritesNothing();
     game::InstallSavedState(scene, std::move(store));
+    InstallAds(scene, settings, seed);
+    game::InstallDesktopAnalytics(scene, writesDataDir ? dataDir : std::filesystem::path());
     scene.Service<Settings>() = std::move(settings);
     ComponentRegistry registry;
     game::RegisterGameComponents(registry);
     SceneLoader(scene, registry).LoadAssets(AssetsDir(options));
-    if (!ConfigureRun(scene, options, seed)) return 2;
-    if (options.frames == uint64_t{0}) return 0;
-    RunContext context{scene, options, script, trace.get()};
-    return ChooseBackend(options)->Run(context);
+    ConfigureRun(scene, options, seed);
+    int code = 0;
+    if (!loadOnly) {
+        RunContext context{scene, options, script, trace.get()};
+        code = backend->Run(context);
+    }
+    return ReportUnwritten(game::SavedState(scene), code);
 }
 
 } // namespace app

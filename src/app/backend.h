@@ -6,6 +6,8 @@
 #include "platform/data/options.h"
 #include "platform/data/trace_writer.h"
 
+#include <string>
+
 namespace app {
 
 struct RunContext {
@@ -18,6 +20,10 @@ struct RunContext {
 class Backend {
 public:
     virtual ~Backend() = default;
+    // Opens what the frames need from the device (the window), before the saved state is
+    // loaded, so that a launch that cannot play has touched nothing. False with `error` set to
+    // one line when it cannot.
+    virtual bool Open(const engine::Options& options, std::string& error) = 0;
     // Runs frames of the loaded scene until --frames is reached or the run is ended from
     // outside (window closed; SIGINT or SIGTERM headless). Before each frame the input script's
     // events of that frame are fed and traced. Returns the process exit code.

@@ -10,6 +10,7 @@ namespace app {
 
 class HeadlessBackend final : public Backend {
 public:
+    bool Open(const engine::Options&, std::string&) override { return true; }
     int Run(RunContext& context) override;
 };
 

@@ -1,6 +1,7 @@
 #include "app/window_backend.h"
 
 #include "app/window_runner.h"
+#include "platform/data/load_error.h"
 #include "platform/data/settings.h"
 
 #include <iostream>
@@ -8,21 +9,27 @@
 
 namespace app {
 
-int WindowBackend::Run(RunContext& context) {
-    const engine::Options& options = context.options;
-    WindowRunConfig config;
+bool WindowBackend::Open(const engine::Options& options, std::string& error) {
+    WindowRunConfig& config = config_;
     config.width = options.screenWidth.value_or(config.width);
     config.height = options.screenHeight.value_or(config.height);
     config.fallbackDpi = options.dpi.value_or(config.fallbackDpi);
     config.frames = static_cast<long>(options.frames.value_or(0));
     config.screenshotPath = options.screenshot.string();
+    if (options.screenshotFrame)
+        config.screenshotFrame = static_cast<long>(*options.screenshotFrame);
+    window_ = OpenWindowed(config, error);
+    return window_.window != nullptr;
+}
+
+int WindowBackend::Run(RunContext& context) {
+    const engine::Options& options = context.options;
+    WindowRunConfig& config = config_;
     std::filesystem::path assets =
         options.assetsDir.empty() ? std::filesystem::path(GAME_ASSETS_DIR) : options.assetsDir;
     config.audioDir = (assets / "audio").string();
     config.volume = static_cast<float>(
         context.scene.Service<engine::Settings>().GetNumber("audio_volume", 0.8));
-    if (options.screenshotFrame)
-        config.screenshotFrame = static_cast<long>(*options.screenshotFrame);
     if (engine::TraceWriter* trace = context.trace) {
         config.onTap = [trace](uint64_t frame, engine::Vec2 p) { trace->Tap(frame, p); };
         config.onKey = [trace](uint64_t frame, engine::Key key) { trace->KeyDown(frame, key); };
@@ -35,8 +42,8 @@ int WindowBackend::Run(RunContext& context) {
     engine::Scene& scene = context.scene;
     auto feed = [&](long) { context.script.Feed(scene.Frame() + 1, scene.input(), context.trace); };
     std::string error;
-    int code = RunWindowed(scene, *clock, config, feed, error);
-    if (!error.empty()) std::cerr << "window: " << error << "\n";
+    int code = RunWindowed(window_, scene, *clock, config, feed, error);
+    if (!error.empty()) std::cerr << "window: " << engine::EscapeControls(error) << "\n";
     return code;
 }
 

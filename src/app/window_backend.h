@@ -3,13 +3,20 @@
 // density from --dpi, real time unless --fixed-dt is given, a screenshot with --screenshot.
 // Taps and keys of an input script are fed besides the real ones.
 #include "app/backend.h"
+#include "app/window_runner.h"
 
 namespace app {
 
 class WindowBackend final : public Backend {
 public:
-    // 1 with a one-line message on stderr if the window cannot be opened.
+    // Opens the window and its renderer.
+    bool Open(const engine::Options& options, std::string& error) override;
+    // 1 with a one-line message on stderr if the screenshot cannot be written.
     int Run(RunContext& context) override;
+
+private:
+    WindowRunConfig config_;
+    OpenWindow window_;
 };
 
 } // namespace app

@@ -26,9 +26,10 @@ public:
         if (captureThisFrame) {
             std::string error;
             if (renderer_.Screenshot(config_.screenshotPath, error)) {
+                screenshotWritten = true;
                 log::Line("screenshot written: " + config_.screenshotPath);
             } else {
-                log::Line("screenshot failed: " + error);
+                screenshotError = "screenshot " + config_.screenshotPath + " not written: " + error;
                 screenshotFailed = true;
             }
             captureThisFrame = false;
@@ -36,7 +37,9 @@ public:
     }
 
     bool captureThisFrame = false;
+    bool screenshotWritten = false;
     bool screenshotFailed = false;
+    std::string screenshotError;
 
 private:
     Renderer& renderer_;
@@ -93,21 +96,26 @@ bool HoldWhileAway(Scene& scene, Window& window, WindowDrawer& drawer, Backgroun
 
 } // namespace
 
-int RunWindowed(Scene& scene, Clock& clock, const WindowRunConfig& config,
-                const std::function<void(long frame)>& beforeFrame, std::string& error) {
+OpenWindow OpenWindowed(const WindowRunConfig& config, std::string& error) {
     Window::Options options;
     options.title = "Lanes";
     options.width = config.width;
     options.height = config.height;
     options.fallbackDpi = config.fallbackDpi;
-    auto window = Window::Create(options, error);
-    if (!window) return 1;
-    auto renderer = Renderer::Create(*window, {}, error);
-    if (!renderer) return 1;
+    OpenWindow open;
+    open.window = Window::Create(options, error);
+    if (open.window) open.renderer = Renderer::Create(*open.window, {}, error);
+    if (!open.renderer) open.window.reset();
+    return open;
+}
+
+int RunWindowed(OpenWindow& open, Scene& scene, Clock& clock, const WindowRunConfig& config,
+                const std::function<void(long frame)>& beforeFrame, std::string& error) {
+    Window* window = open.window.get();
     std::unique_ptr<AudioDevice> audio;
     if (!config.audioDir.empty()) audio = OpenSdlMixerAudio(config.audioDir, config.volume);
     Audio::Of(scene).Attach(audio.get());
-    WindowDrawer drawer(*renderer, config);
+    WindowDrawer drawer(*open.renderer, config);
     scene.SetDrawer(&drawer);
     FitScreen(scene, *window);
     BackgroundPause pause(scene, clock);
@@ -134,6 +142,12 @@ int RunWindowed(Scene& scene, Clock& clock, const WindowRunConfig& config,
     }
     scene.SetDrawer(nullptr);
     Audio::Of(scene).Attach(nullptr);
+    if (!config.screenshotPath.empty() && !drawer.screenshotWritten && !drawer.screenshotFailed) {
+        drawer.screenshotFailed = true;
+        drawer.screenshotError = "screenshot " + config.screenshotPath +
+                                 " not written: the window closed before its frame";
+    }
+    if (drawer.screenshotFailed) error = drawer.screenshotError;
     return drawer.screenshotFailed ? 1 : 0;
 }
 

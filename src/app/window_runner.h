@@ -1,8 +1,11 @@
 #pragma once
 // Runs the scene in a real window: events in, frames drawn, paced to 60 per second.
 #include "platform/core/scene.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace app {
@@ -21,12 +24,23 @@ struct WindowRunConfig {
     std::function<void(uint64_t frame, engine::Key key)> onKey;
 };
 
-// Opens the window, renderer and sound device, then each frame: drains the window's events into
+// The window and its renderer, opened before anything else is loaded.
+struct OpenWindow {
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::Renderer> renderer;
+};
+
+// Opens the window and renderer; on failure both are null and `error` is one line.
+OpenWindow OpenWindowed(const WindowRunConfig& config, std::string& error);
+
+// Opens the sound device, then each frame of the opened window: drains the window's events into
 // the scene's input (the drawable size and dpi into `scene.screen()`), calls `beforeFrame`
 // (scripted input), runs the frame, draws it, presents and paces. While the game is in the
 // background no frame runs and the loop sleeps on the window's events (see BackgroundPause).
-// Returns the process exit code; on failure to open, 1 with `error` set to one line.
-int RunWindowed(engine::Scene& scene, engine::Clock& clock, const WindowRunConfig& config,
-                const std::function<void(long frame)>& beforeFrame, std::string& error);
+// Returns the process exit code: 1 with `error` set to one line when the screenshot was not
+// written.
+int RunWindowed(OpenWindow& open, engine::Scene& scene, engine::Clock& clock,
+                const WindowRunConfig& config, const std::function<void(long frame)>& beforeFrame,
+                std::string& error);
 
 } // namespace app

@@ -66,6 +66,8 @@ void MenuController::Created() {
 void MenuController::FirstRun() {
     if (SavedState(scene()).Get(keys::TapticEnabled, 0) == 1) ToggleTapticEnabled();
     ShowVibrateIcon(tapticEnabled ? 1 : 0);
+    StartRoutine(DelayedCheckInternetTime());
+    StartRoutine(CountPlayTime());
 }
 
 const engine::Camera* MenuController::TapCamera() const {

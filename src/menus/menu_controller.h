@@ -137,6 +137,9 @@ public:
     void SetGameMode(int modeNumber);
     void BallShopBtnPressed();
     void DisableComingSoon();
+    // Asked by the ad layer when consent rules apply to the user: opens the consent screen on
+    // its first page unless it was answered before.
+    void CheckAndShowGDPRPopup();
 
     // --- finish and game-over screens ---------------------------------------------------
     void ToggleFinishScreen(bool doShow);
@@ -153,6 +156,19 @@ public:
     void SetupLevelSelectionScreen();
     void SelectLevel(int levelNo);
     void LevelChangeBtnPressed(bool levelUp);
+
+    // --- engagement counters (analytics) ------------------------------------------------
+    engine::Routine CountPlayTime();
+    engine::Routine DelayedCheckInternetTime();
+    // Asks for the network time; its answer runs the retention check at a later frame
+    // boundary, once.
+    void CheckInternetTime();
+    // The retention check with the network time `networkTime` (milliseconds since 1900, 0 when
+    // none was obtained).
+    void CheckInternetTime(double networkTime);
+    // "EnabledNotifications" once per installation: the first time the daily reminder has been
+    // scheduled.
+    void SendNotificationsEnabledEvent();
 
     // --- for the autoplay bot -----------------------------------------------------------
     // Where a player would tap to press the live "Button" object of that name (or scene path,
@@ -171,7 +187,7 @@ private:
     void ShowVibrateIcon(size_t index);
     void StartTapTextFade(float fromAlpha, float toAlpha, bool fadeInNext);
     void TweenScoreLabel(engine::Vec3 scale, float y, float duration, engine::Ease ease);
-    bool SecondChanceAvailable() const;
+    bool SecondChanceAvailable();
     void OfferSecondChance();
     void SlideInNewGame(float delay);
     void HighlightButton(int index);

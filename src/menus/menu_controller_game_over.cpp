@@ -2,6 +2,7 @@
 // with its pulse and count-down.
 #include "menus/menu_controller.h"
 
+#include "ads/ad_controller.h"
 #include "menus/menu_objects.h"
 #include "platform/core/scene.h"
 #include "platform/core/tweens.h"
@@ -70,10 +71,11 @@ void MenuController::ToggleGameOverScreen(bool doShow) {
     if (engine::Object* newGame = gameOver_newGame.Get()) newGame->SetLocalPosition(kNewGameStart);
 }
 
-// NOTE: the offer needs a rewarded advert that is ready to show, and only the ad layer can say
-// so; until it answers, there is no offer and giving up is the only way on.
-bool MenuController::SecondChanceAvailable() const {
-    return false;
+// The offer needs a rewarded advert that is ready to show; asking starts a load when none is.
+// Without the ad layer there is no offer.
+bool MenuController::SecondChanceAvailable() {
+    AdController* ads = AdController::adControllerInstance;
+    return ads && &ads->scene() == &scene() && ads->CheckIncentivizedAvailable();
 }
 
 void MenuController::SlideInNewGame(float delay) {
@@ -123,10 +125,14 @@ void MenuController::AnimateSecondChance2() {
         .OnComplete([this] { AnimateSecondChance(); });
 }
 
-// NOTE: the advert itself, and the frozen time scale while it plays, come with the ad layer;
-// until then the panel is never offered, and a tap on it only takes it away.
+// The run, the tweens and the count-down stand still while the advert shows; the ad layer sets
+// the time scale back when it closes (or fails to show).
 void MenuController::ReviveButtonPressed() {
     SetActive(gameOver_secondChance, false);
+    AdController* ads = AdController::adControllerInstance;
+    if (!ads || &ads->scene() != &scene()) return; // no advert to wait for
+    ads->ShowRewardedForRevive();
+    time().SetTimeScale(0, true);
 }
 
 // The count-down routine lives on this object and runs to its end here.

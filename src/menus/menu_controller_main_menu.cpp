@@ -219,6 +219,10 @@ void MenuController::SetGameMode(int modeNumber) {
         SetText(gameModeButtonLabel, gameModeStrings[static_cast<size_t>(activeGameModeNumber)]);
 }
 
+// NOTE: the consent screen is not in the game yet: until it is, there is nothing to open, and
+// the ad layer's loads wait for "DidShowGDPR" as they will for the screen's answer.
+void MenuController::CheckAndShowGDPRPopup() {}
+
 void MenuController::BallShopBtnPressed() {
     engine::Object* shop = ballShopGO.Get();
     if (!shop) return;

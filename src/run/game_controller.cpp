@@ -4,6 +4,7 @@
 #include "platform/core/tweens.h"
 #include "platform/view/camera.h"
 #include "run/scene_access.h"
+#include "services/analytics.h"
 #include "services/saved_keys.h"
 #include "services/saved_state.h"
 
@@ -55,23 +56,35 @@ void GameController::FitCameras() {
     if (ui) ui->SetOrthographicSize(ui->OrthographicSize() * factor);
 }
 
-// Saved values are bounded in memory as they are read; nothing extra is written for it.
+int GameController::AddCounted(int value, int more) {
+    const int64_t sum = int64_t{value} + int64_t{more};
+    return static_cast<int>(std::clamp<int64_t>(sum, 0, kMaxCount));
+}
+
+namespace {
+int Counted(int value) {
+    return std::clamp(value, 0, GameController::kMaxCount);
+}
+} // namespace
+
+// Saved values are bounded in memory as they are read, levels by kMaxLevel and counters and
+// scores by kMaxCount; nothing extra is written for it.
 void GameController::LoadVariables() {
     engine::Store& store = SavedState(scene());
-    roundsPlayed = std::max(0, store.Get(keys::RoundsPlayed, 0));
-    currentLevel = std::max(1, store.Get(keys::CurrentLevel, 1));
+    roundsPlayed = Counted(store.Get(keys::RoundsPlayed, 0));
+    currentLevel = std::clamp(store.Get(keys::CurrentLevel, 1), 1, kMaxLevel);
     SetLevelIndicators();
-    maxLevelReached = std::max(currentLevel, store.Get(keys::MaxLevelReached, 1));
-    adCounter = std::max(0, store.Get(keys::AdCounter, 0));
-    gemCount = std::max(0, store.Get(keys::GemCount, 0));
-    if (int kept = store.Get(keys::SavedScore, 0); kept > 0) {
+    maxLevelReached = std::clamp(store.Get(keys::MaxLevelReached, 1), currentLevel, kMaxLevel);
+    adCounter = Counted(store.Get(keys::AdCounter, 0));
+    gemCount = Counted(store.Get(keys::GemCount, 0));
+    if (int kept = Counted(store.Get(keys::SavedScore, 0)); kept > 0) {
         // A kept score is restored once only.
         SetScore(kept);
         store.Set(keys::SavedScore, 0);
     }
     savedScore = 0;
-    bestScore = std::max(0, store.Get(keys::BestScore, 0));
-    bestScore_endless = std::max(0, store.Get(keys::BestScore_Endless, 0));
+    bestScore = Counted(store.Get(keys::BestScore, 0));
+    bestScore_endless = Counted(store.Get(keys::BestScore_Endless, 0));
     openedGameCounter = store.Get(keys::OpenedGameCounter, 0);
     // Out of the cycle: read as 3, so the launch writes 1 and starts nothing.
     if (openedGameCounter < 0 || openedGameCounter > 3) openedGameCounter = 3;
@@ -90,6 +103,7 @@ void GameController::SaveVariables(bool saveScore) {
         if (currentLevel > maxLevelReached) {
             store.Set(keys::MaxLevelReached, currentLevel);
             maxLevelReached = currentLevel;
+            SendLevelAchievedEvent();
         }
     } else if (score > bestScore_endless) {
         bestScore_endless = score;
@@ -98,6 +112,14 @@ void GameController::SaveVariables(bool saveScore) {
     store.Set(keys::AdCounter, adCounter);
     store.Set(keys::RoundsPlayed, roundsPlayed);
     store.Set(keys::GemCount, gemCount);
+}
+
+// The level just completed: the maximum only rises, so each level is sent once.
+void GameController::SendLevelAchievedEvent() {
+    engine::SocialService& social = Social(scene());
+    engine::EventParameters parameters{
+        {std::string(social.LevelParameter()), std::to_string(maxLevelReached - 1)}};
+    social.LogAppEvent(social.LevelAchievedEvent(), 0.0f, &parameters);
 }
 
 void GameController::SetLevelStartTimeScale() {
@@ -143,7 +165,7 @@ void GameController::AddScore(int points) {
         label->SetLocalScale({0.65f, 0.65f, 0.65f});
         tweens().Scale(*label, {1, 1, 1}, 0.5f).SetEase(engine::Ease::OutElastic);
     }
-    SetScore(score + points);
+    SetScore(AddCounted(score, points));
 }
 
 void GameController::SetScore(int value) {

@@ -36,6 +36,14 @@ public:
     // The single instance; set by the creation step, cleared when it is destroyed.
     static GameController* gameCInstance;
 
+    // The highest level (the command line's --level keeps to it too). At this level a run of
+    // many hours keeps its score far below kMaxCount: a tap is worth the level.
+    static constexpr int kMaxLevel = 10000;
+    // Counters and scores (saved or not) stay at most this; they saturate there, never wrap.
+    static constexpr int kMaxCount = 2'000'000'000;
+    // `value` + `more`, held within 0..kMaxCount.
+    static int AddCounted(int value, int more);
+
     GameController();
     ~GameController() override;
 
@@ -140,6 +148,7 @@ public:
     // --- run state and saved progress --------------------------------------------------
     void LoadVariables();
     void SaveVariables(bool saveScore);
+    void SendLevelAchievedEvent();
     void SetLevelStartTimeScale();
     void SetDistanceToTravel();
     void SetEndlessMode(bool isEndlessMode);
@@ -151,6 +160,8 @@ public:
     // --- track -------------------------------------------------------------------------
     void BuildFloorAndObstacle2();
     void SetFloorChangeVariables();
+
+    engine::Routine DelayedAds();
 
     // --- ball and drops ----------------------------------------------------------------
     engine::Routine DelayedMoveCamDown();
@@ -218,6 +229,8 @@ private:
     void TraceState(std::string_view what);
     void TraceTile(const engine::Object& tile);
     void ShiftForRevive();
+    // A stretch of play starts for the ad pacing's clock.
+    void StartCountingPlayTime();
     void FitCameras();
 };
 

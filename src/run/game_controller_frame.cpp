@@ -2,6 +2,8 @@
 // recycling, drops, progress), the drop sequence, and the ball handing its parts over.
 #include "run/game_controller.h"
 
+#include "ads/ad_controller.h"
+
 #include "menus/menu_controller.h"
 #include "platform/audio/audio.h"
 #include "platform/core/input.h"
@@ -9,6 +11,7 @@
 #include "platform/view/mesh_renderer.h"
 #include "platform/view/particle_effect.h"
 #include "run/scene_access.h"
+#include "services/analytics.h"
 #include "services/saved_keys.h"
 #include "services/saved_state.h"
 #include "shop/ball_shop.h"
@@ -28,6 +31,7 @@ constexpr int kOpeningSteps = 20;
 } // namespace
 
 void GameController::FirstRun() {
+    Social(scene()).Initialize();
     engine::Store& store = SavedState(scene());
     openedGameCounter = openedGameCounter == 3 ? 1 : openedGameCounter + 1;
     store.Set(keys::OpenedGameCounter, openedGameCounter);
@@ -45,8 +49,17 @@ void GameController::FirstRun() {
         ballYDestination = ball->Position().y;
     }
     if (MenuController* menu = MenuController::menuCInstance) menu->ToggleMainMenu(true);
+    StartRoutine(DelayedAds());
     // Last: the saved ball replaces the starting one where it now stands.
     if (BallShop* shop = BallShop::ballShopInstance) shop->StartUpEquip();
+}
+
+// The banner, asked for once more a second after start-up: the ad layer's own loading sequence
+// may not have created it yet, and the request goes to the service regardless.
+engine::Routine GameController::DelayedAds() {
+    co_await engine::WaitSeconds(1);
+    AdController* ads = AdController::adControllerInstance;
+    if (ads && &ads->scene() == &scene()) ads->ShowBanner();
 }
 
 void GameController::FrameStep() {

@@ -1,6 +1,7 @@
 // Contacts and outcomes: crash, finish, game over, power level, gems, the encouraging message.
 #include "run/game_controller.h"
 
+#include "ads/ad_controller.h"
 #include "menus/menu_controller.h"
 #include "platform/audio/audio.h"
 #include "platform/core/tweens.h"
@@ -13,6 +14,11 @@
 namespace game {
 
 namespace {
+AdController* Ads(const engine::Scene& scene) {
+    AdController* ads = AdController::adControllerInstance;
+    return ads && &ads->scene() == &scene ? ads : nullptr;
+}
+
 void PauseEffect(engine::Handle handle) {
     engine::Object* object = handle.Get();
     if (auto* effect = object ? object->Get<engine::ParticleEffect>() : nullptr) effect->Pause();
@@ -29,6 +35,7 @@ void GameController::HitObstacle() {
     if (gameOver || didFinish) return;
     TraceState("crash");
     engine::Audio::Of(scene()).Play("crash");
+    if (AdController* ads = Ads(scene())) ads->StopCountingRoundTime();
     PauseEffect(speedParticles);
     gameOver = true;
     if (engine::Object* ball = playerBall.Get()) {
@@ -55,6 +62,10 @@ engine::Routine GameController::DelayedGameOverScreen(float waitTime) {
 void GameController::GameOver() {
     TraceState("game_over");
     didShowSecondChance = false;
+    if (AdController* ads = Ads(scene())) {
+        ads->IncreaseGameOverCount();
+        ads->ShowInterstitial(0);
+    }
     SaveVariables(false);
     SetScore(0);
     if (!endlessModeEnabled) ++gameOverCounter;
@@ -67,6 +78,7 @@ void GameController::HitFinish() {
     engine::Audio::Of(scene()).Play("finish");
     gameOverCounter = 0;
     if (time().TimeScale() < 0.8f) SetTimeScaleByRule(0.8f);
+    if (AdController* ads = Ads(scene())) ads->StopCountingRoundTime();
     didFinish = true;
     if (engine::Object* ball = playerBall.Get()) {
         ball->SetActive(false);
@@ -74,7 +86,8 @@ void GameController::HitFinish() {
     }
     StartRoutine(DelayedReset(3));
     if (MenuController* menu = MenuController::menuCInstance) menu->ToggleFinishScreen(true);
-    ++currentLevel;
+    if (AdController* ads = Ads(scene())) ads->ShowInterstitial(0.3f);
+    currentLevel = std::min(currentLevel + 1, kMaxLevel); // the last level is played again
     SaveVariables(true);
 }
 
@@ -117,7 +130,7 @@ void GameController::RemoveCollectible(engine::Object& collectible) {
 void GameController::GemCollected(engine::Object& gem) {
     if (gem.IsDestroyPending()) return; // already taken
     EraseHandle(gemList, gem);
-    ++gemCount;
+    gemCount = AddCounted(gemCount, 1);
     engine::Audio::Of(scene()).Play("gem");
     Place(gemCollectParticles, gem.Position());
     DestroyTracked(gem.handle());

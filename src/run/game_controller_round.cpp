@@ -2,6 +2,7 @@
 // crashed run where it stopped.
 #include "run/game_controller.h"
 
+#include "ads/ad_controller.h"
 #include "menus/menu_controller.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
@@ -32,8 +33,8 @@ void ShiftZ(engine::Object& object, float dz) {
 
 void GameController::StartNewGame() {
     didShowEncouragingText = false;
-    ++adCounter;
-    ++roundsPlayed;
+    adCounter = AddCounted(adCounter, 1);
+    roundsPlayed = AddCounted(roundsPlayed, 1);
     didBuildGemRow = false;
     SetEffectActive(0, true);
     if (engine::Behaviour* spin = playerRotateScript.Get()) spin->SetEnabled(true);
@@ -41,6 +42,7 @@ void GameController::StartNewGame() {
     SetLevelStartTimeScale();
     gameOver = false;
     if (MenuController* menu = MenuController::menuCInstance) menu->ToggleMainMenu(false);
+    StartCountingPlayTime();
     TraceState("round_start");
 }
 
@@ -133,7 +135,13 @@ void GameController::Revive() {
             .MoveLocalZ(*camera, camera->LocalPosition().z - kReviveShift, 0.75f)
             .SetEase(engine::Ease::OutExpo);
     }
+    StartCountingPlayTime();
     SetLevelStartTimeScale();
+}
+
+void GameController::StartCountingPlayTime() {
+    AdController* ads = AdController::adControllerInstance;
+    if (ads && &ads->scene() == &scene()) ads->SetStartRoundTime();
 }
 
 // Pushes the track 1000 ahead, drops the floors (and their obstacles) the ball has left, and

@@ -13,6 +13,7 @@ namespace game {
 namespace {
 constexpr const char* kStartArea = "StartGameCollider";
 constexpr const char* kNewGame = "NewGameBtn";
+constexpr const char* kSecondChance = "SecondChance";
 constexpr float kRestPixels = 0.5f; // moved less than this since the last frame: at rest
 
 bool AtRest(engine::Vec2 now, engine::Vec2 before) {
@@ -25,6 +26,11 @@ void MenuAutoplay::AfterFrame() {
     GameController* gc = GameController::gameCInstance;
     MenuController* menu = MenuController::menuCInstance;
     bool ours = gc && menu && &gc->scene() == &scene() && &menu->scene() == &scene();
+    if (ours && ads_.Watch(scene())) { // an ad covers the screens: sit it out
+        waited_ = 0;
+        lastPoint_.reset();
+        return;
+    }
     if (!ours || !gc->gameOver || gc->reviveCountDownRunning) {
         waited_ = 0;
         lastPoint_.reset();
@@ -34,11 +40,13 @@ void MenuAutoplay::AfterFrame() {
     if (waited_ < tapDelay) return;
     engine::Object* ball = gc->playerBall.Get();
     bool inMenu = ball && ball->ActiveSelf(); // a crashed ball stays hidden until the reset
-    std::optional<engine::Vec2> at = menu->ScreenPointOf(inMenu ? kStartArea : kNewGame);
+    std::optional<engine::Vec2> offer = inMenu ? std::nullopt : menu->ScreenPointOf(kSecondChance);
+    std::optional<engine::Vec2> at =
+        offer ? offer : menu->ScreenPointOf(inMenu ? kStartArea : kNewGame);
     std::optional<engine::Vec2> before = std::exchange(lastPoint_, at);
     if (!at || !before || !AtRest(*at, *before)) return; // not on the screen yet, or sliding in
     BotTap(scene(), *at);
-    ++(inMenu ? startsTapped_ : newGamesTapped_);
+    ++(offer ? offersTaken_ : inMenu ? startsTapped_ : newGamesTapped_);
     waited_ = 0;
     lastPoint_.reset();
 }

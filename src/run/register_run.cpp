@@ -189,6 +189,16 @@ ComponentBuild ParsePlayer(const Fields& f) {
     ObjectRef shadow = f.GetRef("playerGOShadow");
     std::vector<ObjectRef> particles = f.GetRefs("particles");
     if (particles.empty()) f.Fail("particles", "needs one effect per power level");
+    f.CheckInScene("particles", [count = particles.size()](engine::Scene& scene) -> std::string {
+        for (Object* o : scene.Objects()) {
+            const GameController* gc = o->Get<GameController>();
+            if (!gc || count <= gc->powerLevelColors.size()) continue;
+            return "has " + std::to_string(count) + " effects but the run controller's " +
+                   "powerLevelColors only " + std::to_string(gc->powerLevelColors.size()) +
+                   " colours (one effect per power level)";
+        }
+        return {};
+    });
     ObjectRef spin = f.GetRef("rotateScript", nullptr);
     return [=](Object& self, Object& root) {
         auto& player = self.Add<Player>();

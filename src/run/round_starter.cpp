@@ -26,6 +26,10 @@ void RoundStarter::Press(engine::Handle button, std::string_view handler) {
 }
 
 void RoundStarter::FrameStep() {
+    if (ads_.Watch(scene())) {
+        waited_ = 0;
+        return;
+    }
     Phase now = Observe();
     if (now != phase_) {
         phase_ = now;
@@ -39,6 +43,13 @@ void RoundStarter::FrameStep() {
         Press(menu ? menu->startGameCollider : engine::Handle(), "StartNewGame");
         ++roundsStarted_;
     } else if (phase_ == Phase::Crashed && waited_ >= giveUpDelay) {
+        engine::Object* offer = menu ? menu->gameOver_secondChance.Get() : nullptr;
+        if (offer && offer->ActiveInHierarchy()) {
+            Press(menu->gameOver_secondChance, "");
+            ++offersTaken_;
+            waited_ = 0;
+            return;
+        }
         Press(menu ? menu->gameOver_newGame : engine::Handle(), "GameOver");
         ++givenUp_;
     }

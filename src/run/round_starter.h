@@ -6,10 +6,14 @@
 // (`gameOver_newGame`). Without them it calls the run controller's public handlers by name,
 // "StartNewGame" and "GameOver", the ones those buttons are bound to.
 //
+// An offered second chance it takes (pressing the revive panel), and a full-screen ad it
+// watches to its end (`AdWatcher`), pressing nothing meanwhile.
+//
 // A finished level resets by itself (three seconds after the finish), after which the menu
 // state starts the next round. A revive count-down in progress is left alone.
 #include "platform/core/behaviour.h"
 #include "platform/core/handle.h"
+#include "run/ad_watcher.h"
 
 #include <string_view>
 
@@ -20,10 +24,13 @@ public:
     float startDelay = 0.5f;  // game seconds in the menu before the round starts
     float giveUpDelay = 1.5f; // game seconds after a crash (the game-over screen opens at 1)
 
+    explicit RoundStarter(uint64_t seed = 1) : ads_(seed) {}
+
     void FrameStep() override;
 
     int RoundsStarted() const { return roundsStarted_; }
     int GivenUp() const { return givenUp_; }
+    int OffersTaken() const { return offersTaken_; }
 
 private:
     enum class Phase { Playing, Menu, Crashed };
@@ -36,6 +43,8 @@ private:
     float waited_ = 0;
     int roundsStarted_ = 0;
     int givenUp_ = 0;
+    int offersTaken_ = 0;
+    AdWatcher ads_;
 };
 
 } // namespace game

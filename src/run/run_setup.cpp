@@ -49,9 +49,10 @@ std::string ConfigureRun(engine::Scene& scene, const RunOptions& options) {
     if (options.autoplay)
         scene.Create("Autoplay").Add<Autoplay>(options.autoplayMiss, options.seed);
     if (options.start) {
-        scene.Create("RoundStarter").Add<RoundStarter>();
+        scene.Create("RoundStarter").Add<RoundStarter>(options.seed);
     } else if (options.autoplay) {
-        scene.Create("MenuAutoplay").Add<MenuAutoplay>(); // the bot taps its way through
+        // the bot taps its way through
+        scene.Create("MenuAutoplay").Add<MenuAutoplay>(options.seed);
     }
     return {};
 }

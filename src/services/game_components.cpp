@@ -1,10 +1,12 @@
 #include "services/game_components.h"
 
+#include "ads/register_ads.h"
 #include "effects/register_effects.h"
 #include "menus/register_menus.h"
 #include "platform/data/core_components.h"
 #include "platform/view/view_components.h"
 #include "run/register_run.h"
+#include "services/register_services.h"
 #include "shop/register_shop.h"
 
 namespace game {
@@ -16,6 +18,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterRun(registry);
     RegisterMenus(registry);
     RegisterShop(registry);
+    RegisterAds(registry);
+    RegisterServices(registry);
 }
 
 } // namespace game

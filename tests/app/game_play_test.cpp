@@ -56,13 +56,27 @@ json LastSave(const std::vector<json>& lines, const std::string& key) {
     return value;
 }
 
+// The game's own debug lines of a played launch: the ad layer's and the revive's. Anything else
+// on stderr is a fault.
+void ExpectOnlyGameLogLines(const std::string& err) {
+    static const std::string kKnown[] = {
+        "Is GDPR applicable: ", "OnRewardedVideoReceivedRewardEvent for ad unit id ", "REVIVED",
+        "test ad network: show banner "};
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);) {
+        bool known = std::any_of(std::begin(kKnown), std::end(kKnown),
+                                 [&](const std::string& k) { return line.starts_with(k); });
+        EXPECT_TRUE(known) << line;
+    }
+}
+
 // The autoplay bot alone, no --start: 20000 frames (333 s of play at 1/60 s a frame).
 std::string PlayAutoplay(const Scratch& s, const std::string& data, const std::string& trace,
                          const std::string& seed = "3") {
     Result r = RunGame(s, {"--headless", "--seed", seed, "--autoplay", "--autoplay-miss", "0.3",
                            "--frames", "20000", "--data-dir", s / data, "--trace", s / trace});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    ExpectOnlyGameLogLines(r.err);
     return s.Read(trace);
 }
 
@@ -95,7 +109,10 @@ TEST(GamePlay, TheBotPlaysRoundAfterRoundByTappingTheScreensAndReplays) {
     EXPECT_GE(states["round_start"], 5);
     EXPECT_GE(states["crash"], 2);
     EXPECT_GE(states["finish"], 1);
-    EXPECT_EQ(states["game_over"], states["crash"]) << "every crash left by the new-game control";
+    EXPECT_GE(states["revive"], 1) << "the bot takes the second chance";
+    int open = states["crash"] - states["game_over"] - states["revive"];
+    EXPECT_TRUE(open == 0 || open == 1)
+        << "every crash left by the new-game control or a revive (the last may be under way)";
     EXPECT_GE(states["reset"], states["round_start"] - 1);
     EXPECT_FALSE(Events(lines, "score").empty());
     EXPECT_FALSE(Events(lines, "save").empty());
@@ -110,11 +127,15 @@ TEST(GamePlay, TheBotPlaysRoundAfterRoundByTappingTheScreensAndReplays) {
     for (const json& tap : Events(lines, "tap"))
         tapFrames.insert(tap.at("f").get<uint64_t>());
     std::vector<json> buttons = Events(lines, "button");
-    EXPECT_EQ(static_cast<int>(buttons.size()), states["round_start"] + states["game_over"]);
+    std::map<std::string, int> pressed;
     for (const json& button : buttons) {
         EXPECT_TRUE(tapFrames.contains(button.at("f").get<uint64_t>() - 1)) << button;
-        EXPECT_TRUE(button.at("handler") == "StartNewGame" || button.at("handler") == "GameOver");
+        ++pressed[button.at("handler").get<std::string>()];
     }
+    EXPECT_EQ(pressed["StartNewGame"], states["round_start"]);
+    EXPECT_EQ(pressed["GameOver"], states["game_over"]);
+    EXPECT_GE(pressed["ReviveButtonPressed"], states["revive"]);
+    EXPECT_EQ(pressed.size(), 3u) << "no other button";
     EXPECT_GT(tapFrames.size(), buttons.size()) << "lane switches in the rounds";
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // Runs the game binary with arguments and environment, and collects its exit code and output.
 // Every run gets its own scratch dir (under $GAME_TEST_SCRATCH or /tmp), removed afterwards, and
-// a data dir inside it: tests never touch a real profile.
+// a data dir inside it: tests never touch a real profile. Its time server is a local responder
+// (one per test process, always at the same time): tests never reach the internet.
+#include "support/ntp_responder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -55,11 +58,19 @@ struct Result {
     std::string err;
 };
 
+inline engine::test::NtpResponder& TimeServer() {
+    using engine::test::NtpResponder;
+    static NtpResponder server(NtpResponder::At([] { return NtpResponder::kToday; }));
+    return server;
+}
+
 // Runs GAME_BINARY with `args` (no shell quoting: keep them free of spaces and quotes), with
 // `env` ("NAME=value" entries) added to the environment.
 inline Result RunGame(const Scratch& scratch, const std::vector<std::string>& args,
                       const std::vector<std::string>& env = {}) {
-    std::string command = "env";
+    std::string command =
+        "env GAME_SETTING_TIME_SERVER_HOST=127.0.0.1 GAME_SETTING_TIME_SERVER_PORT=" +
+        std::to_string(TimeServer().Port());
     for (const std::string& e : env)
         command += " " + e;
     command += " " + std::string(GAME_BINARY);

@@ -89,6 +89,12 @@ bool IsMenuObject(const Object& o) {
     return std::find(std::begin(kRoots), std::end(kRoots), root->Name()) != std::end(kRoots);
 }
 
+// The ad banner's top edge: the standard banner is 50 dp high across the bottom of the screen,
+// and covers whatever lies under it.
+float BannerTop(const Device& d) {
+    return static_cast<float>(d.screen.height) - d.screen.DpToPixels(50);
+}
+
 // --- buttons ---------------------------------------------------------------------------------
 
 void CheckButtons(MenuScene& s, const Device& d) {
@@ -104,6 +110,7 @@ void CheckButtons(MenuScene& s, const Device& d) {
         EXPECT_GE(lo.y, 0);
         EXPECT_LE(hi.x, d.screen.width);
         EXPECT_LE(hi.y, d.screen.height);
+        EXPECT_LE(hi.y, BannerTop(d)) << "under the ad banner";
         EXPECT_GE(hi.x - lo.x, minimum) << "narrower than 48 dp";
         EXPECT_GE(hi.y - lo.y, minimum) << "lower than 48 dp";
     }
@@ -226,6 +233,9 @@ void CheckTexts(MenuScene& s, const Device& d, const char* theme, const TextWidt
             engine::Vec2 px = s.ScreenOf(p);
             EXPECT_TRUE(px.x >= 0 && px.x <= d.screen.width && px.y >= 0 && px.y <= d.screen.height)
                 << "off the screen at " << px.x << ", " << px.y;
+            // The bottom of the capitals (about 0.37 em under the middle) clears the banner.
+            float below = s.ScreenOf(p - Vec3{0, 0.37f * label->Size() * o->LossyScale().y, 0}).y;
+            EXPECT_LE(below, BannerTop(d)) << "under the ad banner at " << dx;
             if (Hidden(sprites, p)) continue;
             for (Color world : {Color{1, 1, 1, 1}, Color{0, 0, 0, 1}})
                 EXPECT_GE(Contrast(ink, Under(sprites, p, world)), 4.5) << "at " << dx;

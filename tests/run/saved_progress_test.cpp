@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace game {
 namespace {
 
@@ -108,6 +110,36 @@ TEST(SavedProgress, SavedValuesAreBoundedInMemoryWithoutWritingAnything) {
          {{keys::CurrentLevel, 12}, {keys::MaxLevelReached, 20}},
          [](auto& g) { return g.maxLevelReached; },
          20},
+        // From above: the highest level, and counters far enough from the 32-bit limit that
+        // the next round cannot pass it.
+        {"level above the highest",
+         {{keys::CurrentLevel, INT32_MAX}},
+         [](auto& g) { return g.currentLevel; },
+         GameController::kMaxLevel},
+        {"highest level above the highest",
+         {{keys::MaxLevelReached, 10001}},
+         [](auto& g) { return g.maxLevelReached; },
+         10000},
+        {"rounds at the limit",
+         {{keys::RoundsPlayed, INT32_MAX}},
+         [](auto& g) { return g.roundsPlayed; },
+         2'000'000'000},
+        {"ad counter at the limit",
+         {{keys::AdCounter, INT32_MAX}},
+         [](auto& g) { return g.adCounter; },
+         2'000'000'000},
+        {"gems at the limit",
+         {{keys::GemCount, INT32_MAX}},
+         [](auto& g) { return g.gemCount; },
+         2'000'000'000},
+        {"best at the limit",
+         {{keys::BestScore, INT32_MAX}},
+         [](auto& g) { return g.bestScore; },
+         2'000'000'000},
+        {"best endless at the limit",
+         {{keys::BestScore_Endless, INT32_MAX - 1}},
+         [](auto& g) { return g.bestScore_endless; },
+         2'000'000'000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,6 +153,26 @@ TEST(SavedProgress, SavedValuesAreBoundedInMemoryWithoutWritingAnything) {
         for (auto& [key, value] : c.stored)
             EXPECT_EQ(s.store().Get(key, 12345), value) << "the stored value stays as it was";
     }
+}
+
+// Points, gems and rounds stop at the bound instead of wrapping to a negative score.
+TEST(SavedProgress, ScoreAndCountersSaturateAtTheirBound) {
+    RunScene s;
+    s.store().Set(keys::SavedScore, 1'999'999'990);
+    s.store().Set(keys::RoundsPlayed, 1'999'999'999);
+    s.store().Set(keys::AdCounter, 2'000'000'000);
+    s.Build();
+    EXPECT_EQ(s.gc().score, 1'999'999'990);
+    s.gc().AddScore(7);
+    EXPECT_EQ(s.gc().score, 1'999'999'997);
+    s.gc().AddScore(GameController::kMaxLevel);
+    EXPECT_EQ(s.gc().score, GameController::kMaxCount);
+    s.gc().AddScore(INT32_MAX);
+    EXPECT_EQ(s.gc().score, GameController::kMaxCount);
+    s.gc().StartNewGame();
+    EXPECT_EQ(s.gc().roundsPlayed, GameController::kMaxCount);
+    EXPECT_EQ(s.gc().adCounter, GameController::kMaxCount);
+    EXPECT_EQ(GameController::AddCounted(5, -9), 0);
 }
 
 TEST(SavedProgress, LaunchCounterCyclesOneTwoThree) {

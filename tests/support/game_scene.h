@@ -2,7 +2,8 @@
 // The game's scene as the app loads it, for tests: every component type registered, the settings
 // defaults and the scene files of assets/manifest.json loaded as one scene, on a virtual screen,
 // with a seeded random source and a saved state of the test's choosing (in memory by default),
-// driven frame by frame with a fixed frame time.
+// driven frame by frame with a fixed frame time. Its time server is 127.0.0.1 (port 1, where
+// nobody answers, unless a test names its own responder's): tests never reach the internet.
 //
 //   game::test::GameScene s;             // seed 1, 540x960 at 160 dpi, 1/64 s frames
 //   s.Override(R"({"objects": {"GameController": {"GameController": {"obstacleSpeed": 3}}}})");
@@ -59,6 +60,8 @@ public:
         started_ = true;
         return delta;
     }
+    // The frames pace the run, not the wall clock: device answers land at fixed frames.
+    bool FixedStep() const override { return true; }
 
 private:
     bool started_ = false;
@@ -70,6 +73,8 @@ struct GameSceneOptions {
     double frameSeconds = 1.0 / 64;
     // Null: a fresh in-memory saved state.
     std::unique_ptr<engine::Store> store;
+    // The time server's port on 127.0.0.1.
+    uint16_t timeServerPort = 1;
 };
 
 class GameScene {
@@ -77,7 +82,8 @@ public:
     using Json = nlohmann::ordered_json;
 
     explicit GameScene(GameSceneOptions options = {})
-        : scene(options.seed), clock(options.frameSeconds) {
+        : scene(options.seed), clock(options.frameSeconds),
+          timeServerPort_(options.timeServerPort) {
         scene.screen() = options.screen;
         InstallSavedState(scene,
                           options.store ? std::move(options.store) : engine::Store::InMemory());
@@ -102,7 +108,10 @@ public:
     // returns. Throws engine::LoadError as the game would refuse the data.
     void Load() {
         std::filesystem::path assets = ShippedAssets();
-        scene.Service<engine::Settings>() = engine::Settings::Load(assets / "settings.json");
+        engine::Settings& settings = scene.Service<engine::Settings>();
+        settings = engine::Settings::Load(assets / "settings.json");
+        settings.Override("time_server_host", "127.0.0.1", "test fixture");
+        settings.Override("time_server_port", std::to_string(timeServerPort_), "test fixture");
         engine::ComponentRegistry registry;
         RegisterGameComponents(registry);
         engine::SceneLoader loader(scene, registry);
@@ -228,6 +237,7 @@ private:
     }
 
     std::vector<Json> overrides_;
+    uint16_t timeServerPort_;
 };
 
 } // namespace game::test

@@ -8,7 +8,7 @@ namespace engine {
 // before what" is decided here.
 void Scene::RunFrame(Clock& clock) {
     // Time: sample the clock once; every phase below sees the same delta and frame number.
-    time_.BeginFrame(clock.Advance());
+    time_.BeginFrame(clock.Advance(), clock.FixedStep());
     uint64_t frame = time_.FrameCount();
 
     // Input: what the backend or script fed since the last frame becomes this frame's input.

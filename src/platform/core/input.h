@@ -37,6 +37,14 @@ public:
     void FeedPointerPosition(Vec2 screen) { pending_.pointer = screen; }
     void FeedKeyDown(Key key) { pending_.keys |= Bit(key); }
 
+    // Takes this frame's pointer press and keys away from everyone after the caller: a device
+    // service's screen over the game (an open ad) takes the taps meant for it. The pointer's
+    // position stays.
+    void Consume() {
+        current_.pointerDown = false;
+        current_.keys = 0;
+    }
+
     // The frame's input phase: what was fed becomes this frame's input.
     void Latch() {
         current_ = pending_;

@@ -21,12 +21,27 @@ public:
         posted_.push_back(std::move(answer));
     }
 
-    // Main thread only: runs the answers posted before this call. Returns how many ran.
+    // A service that needs a turn in every phase (one that steps its own waits, such as a
+    // simulated ad network) adds a pump. Main thread only, never from inside a pump. Pumps run
+    // at the start of every phase, in the order added; what they post waits for the next phase.
+    // Returns the id that removes it.
+    int AddPump(std::function<void()> pump) {
+        pumps_.push_back({++lastPump_, std::move(pump)});
+        return lastPump_;
+    }
+    void RemovePump(int id) {
+        std::erase_if(pumps_, [id](const Pump& p) { return p.id == id; });
+    }
+
+    // Main thread only: runs the pumps, then the answers posted before this call. Returns how
+    // many answers ran.
     size_t Deliver() {
         {
             std::lock_guard lock(mutex_);
             delivering_.swap(posted_);
         }
+        for (Pump& pump : pumps_)
+            pump.run();
         for (auto& answer : delivering_)
             answer();
         size_t count = delivering_.size();
@@ -40,9 +55,16 @@ public:
     }
 
 private:
+    struct Pump {
+        int id;
+        std::function<void()> run;
+    };
+
     mutable std::mutex mutex_;
     std::vector<Answer> posted_;
     std::vector<Answer> delivering_;
+    std::vector<Pump> pumps_;
+    int lastPump_ = 0;
 };
 
 } // namespace engine

@@ -26,7 +26,8 @@ double FixedClock::Advance() {
     return delta;
 }
 
-void Time::BeginFrame(double realDelta) {
+void Time::BeginFrame(double realDelta, bool fixedStep) {
+    fixedStep_ = fixedStep;
     realTime_ += std::max(0.0, realDelta);
     unscaledDelta_ = std::clamp(realDelta, 0.0, kMaxFrameDelta);
     scaledDelta_ = unscaledDelta_ * timeScale_;

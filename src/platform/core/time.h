@@ -18,6 +18,9 @@ public:
     // next sample is one normal frame, so nothing jumps and no clock of the game counts the
     // time away. A fixed-step clock has nothing to forget.
     virtual void Resume() {}
+    // True when every sample is the same fixed step: the frames, not the wall clock, pace the
+    // run, so device answers are taken at fixed frames and a seeded run replays exactly.
+    virtual bool FixedStep() const { return false; }
 };
 
 // Real time from std::chrono::steady_clock (or from `now`, seconds on any steady origin).
@@ -42,6 +45,7 @@ class FixedClock final : public Clock {
 public:
     explicit FixedClock(double step) : step_(step) {}
     double Advance() override;
+    bool FixedStep() const override { return true; }
 
 private:
     double step_;
@@ -53,8 +57,9 @@ public:
     static constexpr double kMaxFrameDelta = 1.0 / 3.0; // a longer stall is clamped to this
     static constexpr int kTargetFrameRate = 60;
 
-    // Called once at the top of every frame with the clock's advance.
-    void BeginFrame(double realDelta);
+    // Called once at the top of every frame with the clock's advance (and whether the clock
+    // steps by a fixed amount, see `Clock::FixedStep`).
+    void BeginFrame(double realDelta, bool fixedStep = false);
 
     // Scaled, clamped delta of this frame in seconds: 0 while the time scale is 0.
     float DeltaTime() const { return static_cast<float>(scaledDelta_); }
@@ -67,6 +72,8 @@ public:
     double RealTimeSinceStartup() const { return realTime_; }
     // Frames begun so far; the first frame is frame 1.
     uint64_t FrameCount() const { return frame_; }
+    // Whether this frame came from a fixed-step clock.
+    bool FixedStep() const { return fixedStep_; }
 
     float TimeScale() const { return timeScale_; }
     // Sets the global time scale (never below 0). The listener hears every set made with
@@ -83,6 +90,7 @@ private:
     double scaledTime_ = 0;
     float timeScale_ = 1;
     uint64_t frame_ = 0;
+    bool fixedStep_ = false;
     std::function<void(float)> listener_;
 };
 

@@ -41,8 +41,8 @@ void Screen(Options& o, const Arg& arg) {
     size_t x = arg.value.find('x');
     if (x == std::string_view::npos) Bad(arg, "WIDTHxHEIGHT in pixels, e.g. 540x960");
     Arg width{arg.flag, arg.value.substr(0, x)}, height{arg.flag, arg.value.substr(x + 1)};
-    o.screenWidth = static_cast<int>(Whole(width, 1, 16384));
-    o.screenHeight = static_cast<int>(Whole(height, 1, 16384));
+    o.screenWidth = static_cast<int>(Whole(width, 1, CommandLine::kMaxScreenSide));
+    o.screenHeight = static_cast<int>(Whole(height, 1, CommandLine::kMaxScreenSide));
 }
 
 void Set(Options& o, const Arg& arg) {
@@ -71,7 +71,8 @@ constexpr Flag kFlags[] = {
          o.fixedDt = Number(a, 1e-6, 1, "seconds per frame, more than 0 and at most 1"); }},
     {"--frames", "N", "run N frames, then exit with code 0 (0: load only)",
      [](Options& o, const Arg& a) { o.frames = Whole(a, 0, UINT64_MAX); }},
-    {"--screen", "WxH", "screen size in pixels (headless default: 540x960)", Screen},
+    {"--screen", "WxH", "screen size in pixels, up to 8192 a side (headless default: 540x960)",
+     Screen},
     {"--dpi", "D", "screen density in dots per inch (headless default: 160)",
      [](Options& o, const Arg& a) {
          o.dpi = static_cast<float>(Number(a, 1, 10000, "dots per inch from 1 to 10000")); }},
@@ -83,8 +84,9 @@ constexpr Flag kFlags[] = {
      [](Options& o, const Arg& a) { o.autoplayMiss = Number(a, 0, 1, "a chance from 0 to 1"); }},
     {"--start", "", "start a round at once, skipping the main menu",
      [](Options& o, const Arg&) { o.start = true; }},
-    {"--level", "N", "play level N (from 1)",
-     [](Options& o, const Arg& a) { o.level = static_cast<int>(Whole(a, 1, 1000000)); }},
+    {"--level", "N", "play level N (from 1 to 10000)",
+     [](Options& o, const Arg& a) {
+         o.level = static_cast<int>(Whole(a, 1, CommandLine::kMaxLevel)); }},
     {"--endless", "", "play the endless mode",
      [](Options& o, const Arg&) { o.endless = true; }},
     {"--trace", "FILE", "write the trace (one JSON object per line) to FILE",
@@ -115,6 +117,12 @@ void CheckTogether(const Options& o) {
         throw UsageError("--screenshot: needs the window, so it cannot go with --headless");
     if (o.screenshotFrame && o.screenshot.empty())
         throw UsageError("--screenshot-frame: needs --screenshot FILE");
+    if (o.screenshotFrame && o.frames && *o.screenshotFrame > *o.frames)
+        throw UsageError("--screenshot-frame: frame " + std::to_string(*o.screenshotFrame) +
+                         " comes after the last of --frames " + std::to_string(*o.frames));
+    if (!o.screenshot.empty() && o.frames == uint64_t{0})
+        throw UsageError("--screenshot: --frames 0 only loads, so no frame is drawn to save");
+    if (o.level && o.endless) throw UsageError("--level and --endless exclude each other");
 }
 
 } // namespace
@@ -158,8 +166,9 @@ std::string CommandLine::Help(std::string_view program) {
         left.resize(std::max<size_t>(left.size() + 2, 28), ' ');
         text += left + std::string(flag.help) + "\n";
     }
-    text += "\nExit codes: 0 done, 1 bad data (scene, settings, input script), 2 bad command "
-            "line.\n";
+    text += "\nExit codes: 0 done, 1 bad data (scene, settings, input script) or a failed write, "
+            "2 bad\ncommand line, 3 saved values that could not be written (one line says how many "
+            "and why).\n";
     return text;
 }
 

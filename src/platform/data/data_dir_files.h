@@ -14,6 +14,9 @@ namespace engine::data_dir_files {
 inline constexpr std::string_view kSavedStateDatabase = "saved_state.db";
 inline constexpr std::string_view kSavedStateKey = "saved_state.key";
 
+// The analytics log: one JSON line per event (see platform/analytics/analytics_log.h).
+inline constexpr std::string_view kAnalyticsLog = "analytics.jsonl";
+
 struct Entry {
     std::string_view name;
     // True: every file whose name starts with `name` (companions, copies kept aside, a file
@@ -27,6 +30,7 @@ inline constexpr std::array kAll{
     Entry{kSavedStateKey, true},
     // Damaged, keyless or foreign databases kept aside: "saved_state-<why>-<time>.db".
     Entry{"saved_state-", true},
+    Entry{kAnalyticsLog},
 };
 
 } // namespace engine::data_dir_files

@@ -68,6 +68,10 @@ void Fields::Fail(std::string_view message) const {
     LoadContext::Fail({file_, path_}, message);
 }
 
+void Fields::CheckInScene(std::string_view key, std::function<std::string(Scene&)> check) const {
+    context_->NoteSceneCheck({{file_, JsonDocument::Child(path_, key)}, std::move(check)});
+}
+
 void Fields::Fail(std::string_view key, std::string_view message) const {
     LoadContext::Fail({file_, JsonDocument::Child(path_, key)}, message);
 }

@@ -29,6 +29,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,7 @@
 namespace engine {
 
 class LoadContext;
+class Scene;
 
 class Fields {
 public:
@@ -57,6 +59,10 @@ public:
     // checks a component makes itself ("needs at least 4 entries").
     [[noreturn]] void Fail(std::string_view message) const;
     [[noreturn]] void Fail(std::string_view key, std::string_view message) const;
+    // For a check that needs the whole scene (a value that must fit another component's):
+    // `check` runs once every build of the scene has run, before any creation step, and a
+    // non-empty result fails the load at the member `key` with that message.
+    void CheckInScene(std::string_view key, std::function<std::string(Scene&)> check) const;
 
     // --- members of an object ---------------------------------------------------------------
     float GetFloat(std::string_view key) const;

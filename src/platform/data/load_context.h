@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace engine {
+
+class Scene;
 
 class LoadContext {
 public:
@@ -38,6 +41,11 @@ public:
         Where where; // of the handler name
         std::string target;
         std::string handler;
+    };
+    // A check of the whole made scene: a non-empty result is the message of the load's error.
+    struct SceneCheck {
+        Where where;
+        std::function<std::string(Scene&)> check;
     };
 
     // Keeps a file name for the life of the load; Fields and checks point at it.
@@ -69,6 +77,8 @@ public:
     const std::vector<RefCheck>& SceneRefs() const { return sceneRefs_; }
     void NoteHandler(HandlerCheck check) { handlers_.push_back(std::move(check)); }
     const std::vector<HandlerCheck>& Handlers() const { return handlers_; }
+    void NoteSceneCheck(SceneCheck check) { sceneChecks_.push_back(std::move(check)); }
+    const std::vector<SceneCheck>& SceneChecks() const { return sceneChecks_; }
 
     [[noreturn]] static void Fail(const Where& where, std::string_view message);
 
@@ -88,6 +98,7 @@ private:
     std::vector<RefCheck> templateRefs_;
     std::vector<RefCheck> sceneRefs_;
     std::vector<HandlerCheck> handlers_;
+    std::vector<SceneCheck> sceneChecks_;
 };
 
 } // namespace engine

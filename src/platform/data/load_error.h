@@ -7,6 +7,7 @@
 // `main` prints it and exits with code 1; nothing else catches it.
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -14,5 +15,9 @@ class LoadError : public std::runtime_error {
 public:
     explicit LoadError(const std::string& message) : std::runtime_error(message) {}
 };
+
+// `text` with every control character but the line break written as an escape ("\x1b",
+// "\u009b"), so that names from the data cannot steer the terminal an error line is printed to.
+std::string EscapeControls(std::string_view text);
 
 } // namespace engine

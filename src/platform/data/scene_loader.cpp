@@ -135,6 +135,10 @@ private:
         }
         for (const LoadContext::HandlerCheck& check : context_.Handlers())
             CheckHandler(check);
+        for (const LoadContext::SceneCheck& check : context_.SceneChecks()) {
+            if (std::string problem = check.check(scene_); !problem.empty())
+                LoadContext::Fail(check.where, problem);
+        }
         scene_.EndLoad();
     }
 

@@ -1,5 +1,9 @@
 #include "platform/render/image.h"
 
+#include "platform/core/whole_file.h"
+
+#include <vector>
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #include <stb_image_write.h>
@@ -23,11 +27,17 @@ bool Image::WritePng(const std::string& path, std::string& error) const {
         error = "cannot write " + path + ": the image is empty";
         return false;
     }
-    if (stbi_write_png(path.c_str(), width_, height_, 4, pixels_.data(), width_ * 4) == 0) {
-        error = "cannot write PNG " + path;
+    std::vector<uint8_t> png;
+    const auto append = [](void* context, void* data, int size) {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        static_cast<std::vector<uint8_t>*>(context)->insert(
+            static_cast<std::vector<uint8_t>*>(context)->end(), bytes, bytes + size);
+    };
+    if (stbi_write_png_to_func(append, &png, width_, height_, 4, pixels_.data(), width_ * 4) == 0) {
+        error = "cannot encode PNG " + path;
         return false;
     }
-    return true;
+    return WriteWholeFile(path, png, error);
 }
 
 } // namespace engine

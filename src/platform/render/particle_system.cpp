@@ -54,11 +54,14 @@ void ParticleSystem::Emit(float dt, Vec3 position, Quat rotation) {
         burstDue_ = false;
         Burst(position, rotation);
     }
-    owed_ += settings_.emissionRate * dt;
-    while (owed_ >= 1) {
-        owed_ -= 1;
+    // Counted in whole particles, never more than there is room for: a step costs at most the
+    // capacity, whatever the rate and the step's length.
+    owed_ += static_cast<double>(std::max(0.0f, settings_.emissionRate)) * dt;
+    if (!(owed_ < kMaxOwed)) owed_ = kMaxOwed; // also a rate that is not a number
+    const double whole = std::floor(owed_);
+    owed_ -= whole;
+    for (int64_t n = std::min(static_cast<int64_t>(whole), FreeSlots()); n > 0; --n)
         Spawn(position, rotation);
-    }
     cycleTime_ += dt;
     if (cycleTime_ < settings_.duration) return;
     if (settings_.looping && settings_.duration > 0) {
@@ -70,8 +73,13 @@ void ParticleSystem::Emit(float dt, Vec3 position, Quat rotation) {
 }
 
 void ParticleSystem::Burst(Vec3 position, Quat rotation) {
-    for (int i = 0; i < settings_.burst; ++i)
+    for (int64_t n = std::min<int64_t>(settings_.burst, FreeSlots()); n > 0; --n)
         Spawn(position, rotation);
+}
+
+int64_t ParticleSystem::FreeSlots() const {
+    const auto capacity = static_cast<int64_t>(std::max(0, settings_.maxParticles));
+    return std::max<int64_t>(0, capacity - static_cast<int64_t>(particles_.size()));
 }
 
 void ParticleSystem::Spawn(Vec3 position, Quat rotation) {

@@ -71,6 +71,10 @@ private:
     void Emit(float dt, Vec3 position, Quat rotation);
     void Burst(Vec3 position, Quat rotation);
     void Spawn(Vec3 position, Quat rotation);
+    int64_t FreeSlots() const;
+
+    // Particles owed beyond this are dropped: no effect holds that many.
+    static constexpr double kMaxOwed = 1 << 20;
     Vec3 RandomDirection();
     float Random01();
 
@@ -78,7 +82,7 @@ private:
     State state_ = State::Stopped;
     std::vector<Particle> particles_;
     float cycleTime_ = 0;
-    float owed_ = 0; // fractional particles carried to the next step
+    double owed_ = 0; // fractional particles carried to the next step
     bool burstDue_ = false;
     std::uint32_t random_;
 };

@@ -76,14 +76,14 @@ std::string FileUri(const std::filesystem::path& path, bool immutable) {
 // Opens `path` for reading without creating anything beside it. Without a -wal file the
 // database was closed cleanly (or never written in WAL mode) and is read as an immutable file,
 // which needs no companions; with one, through the companions already there.
-int OpenForReading(const std::filesystem::path& path, sqlite3** db) {
+int OpenForReading(const std::filesystem::path& path, sqlite3** db, bool immutable = false) {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
         *db = nullptr;
         return SQLITE_CANTOPEN;
     }
-    const bool hasLog = std::filesystem::exists(path.string() + "-wal", error);
-    return sqlite3_open_v2(FileUri(path, !hasLog).c_str(), db,
+    immutable = immutable || !std::filesystem::exists(path.string() + "-wal", error);
+    return sqlite3_open_v2(FileUri(path, immutable).c_str(), db,
                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
 }
 
@@ -103,9 +103,9 @@ DbStatus Database::Open() {
     return status;
 }
 
-DbStatus Database::OpenReadOnly() {
+DbStatus Database::OpenReadOnly(bool fileOnly) {
     Close();
-    const int code = OpenForReading(path_, &db_);
+    const int code = OpenForReading(path_, &db_, fileOnly);
     DbStatus status = code == SQLITE_OK ? DbStatus::Ok : Fail(code, "opening for reading");
     if (status == DbStatus::Ok) {
         sqlite3_extended_result_codes(db_, 1);

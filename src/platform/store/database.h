@@ -40,7 +40,9 @@ public:
     // Opens the file for reading only: nothing in the dir is created or changed (a file closed
     // cleanly is read as it stands; the log of one still in use or left by a kill is read through
     // its existing companions). A missing file is an error. Put and DeleteAll then fail.
-    DbStatus OpenReadOnly();
+    // `fileOnly` reads the file as it stands even beside a log: for a log that cannot be read
+    // (its index cannot be made on a full disk or a read-only one).
+    DbStatus OpenReadOnly(bool fileOnly = false);
     void Close();
     bool IsOpen() const { return db_ != nullptr; }
 

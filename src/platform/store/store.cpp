@@ -137,10 +137,15 @@ void Store::LoadAll(Database& database) {
     const auto load = [this, &database](std::string_view name, std::span<const uint8_t> record) {
         LoadRecord(database.Path(), name, record);
     };
-    recordsSeen_ = recordsOpened_ = 0;
-    DbStatus status = database.OpenReadOnly();
-    if (status == DbStatus::Ok) status = database.ForEachRecord(load);
-    if (status == DbStatus::Ok) status = database.CheckIntegrity();
+    DbStatus status = DbStatus::Transient;
+    for (const bool fileOnly : {false, true}) {
+        values_.clear();
+        recordsSeen_ = recordsOpened_ = 0;
+        status = database.OpenReadOnly(fileOnly);
+        if (status == DbStatus::Ok) status = database.ForEachRecord(load);
+        if (status == DbStatus::Ok) status = database.CheckIntegrity();
+        if (status != DbStatus::Transient) break;
+    }
     if (status == DbStatus::Corrupt) {
         database.Close();
         values_.clear();
@@ -148,6 +153,7 @@ void Store::LoadAll(Database& database) {
         database.Salvage(load);
     }
     if (status == DbStatus::Transient) {
+        values_.clear();
         Log("cannot read " + database.Path().string() + " (" + database.LastError() +
             "); no saved value is read");
     } else if (status == DbStatus::Corrupt) {
@@ -198,7 +204,7 @@ bool Store::OpenDatabase(std::unique_ptr<Database> database) {
 }
 
 // The file cannot be written now: read what it holds, play with it, keep new values in memory.
-void Store::ReadOnly(const std::string& why) {
+void Store::ReadOnly(std::string why) {
     const std::filesystem::path path = database_->Path();
     LoadAll(*database_);
     database_.reset();

@@ -160,7 +160,7 @@ private:
     bool StartOver(const std::string& why);
     bool StartWithoutKey();
     bool KeepAside(std::string_view label, const std::string& problem, std::filesystem::path& kept);
-    void ReadOnly(const std::string& why);
+    void ReadOnly(std::string why);
     void Detach(const std::string& why);
     bool Write(std::string_view key, StoredValue value);
     bool Flush();

@@ -18,6 +18,7 @@ void CollectDrawList(Scene& scene, DrawList& list) {
             if (auto* d = dynamic_cast<const Drawable*>(b.get())) d->AppendTo(list);
         }
     }
+    scene.Service<ScreenOverlays>().AppendTo(list);
 }
 
 } // namespace engine

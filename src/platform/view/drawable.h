@@ -3,6 +3,9 @@
 // frame's picture to the draw list.
 #include "platform/render/draw_list.h"
 
+#include <memory>
+#include <vector>
+
 namespace engine {
 
 class Drawable {
@@ -11,8 +14,29 @@ public:
     virtual void AppendTo(DrawList& list) const = 0;
 };
 
+// Drawables that belong to no scene object: a device service's own screens over the game (a
+// test ad network's banner and full-screen ads). One list per scene
+// (`scene.Service<ScreenOverlays>()`); they are appended after every object's drawables, in the
+// order added, so with their items nearest the UI camera they cover the game's picture.
+// The list holds them weakly: an overlay whose owner has gone is dropped at the next collect.
+class ScreenOverlays {
+public:
+    void Add(std::weak_ptr<const Drawable> drawable) { drawables_.push_back(std::move(drawable)); }
+    // Appends every live overlay to `list`, forgetting those that are gone.
+    void AppendTo(DrawList& list) {
+        std::erase_if(drawables_, [](const auto& d) { return d.expired(); });
+        for (const auto& weak : drawables_) {
+            if (auto drawable = weak.lock()) drawable->AppendTo(list);
+        }
+    }
+
+private:
+    std::vector<std::weak_ptr<const Drawable>> drawables_;
+};
+
 // Fills `list` (cleared first) with every live, enabled drawable of the scene, the cameras and
-// the sky. Needs no graphics context: headless runs and tests can look at what would be drawn.
+// the sky, then the scene's screen overlays. Needs no graphics context: headless runs and tests can
+// look at what would be drawn.
 class Scene;
 void CollectDrawList(Scene& scene, DrawList& list);
 

@@ -110,6 +110,9 @@ ComponentBuild ParseLabel(const Fields& f) {
     return [=](Object& self, Object&) { self.Add<Label>(text, size, color, pass).SetAlign(align); };
 }
 
+// A whole capacity every frame at 60 frames per second.
+constexpr float kParticleRatePerCapacity = 60;
+
 ComponentBuild ParseParticleEffect(const Fields& f) {
     ParticleSettings s;
     s.rate = f.GetFloat("rate", s.rate);
@@ -126,6 +129,18 @@ ComponentBuild ParseParticleEffect(const Fields& f) {
     if (s.lifetime <= 0) f.Fail("lifetime", "must be above 0");
     if (s.capacity < 1 || s.capacity > 4096) f.Fail("capacity", "must be 1..4096");
     if (s.rate < 0 || s.burst < 0) f.Fail("rate", "rate and burst cannot be negative");
+    // Above these an effect shows nothing more (it holds `capacity` particles), but a frame
+    // would spend unbounded time on the particles it cannot hold.
+    if (s.burst > s.capacity)
+        f.Fail("burst", "must be at most the effect's capacity (" + std::to_string(s.capacity) +
+                            " particles)");
+    const float maxRate = static_cast<float>(s.capacity) * kParticleRatePerCapacity;
+    if (!(s.rate <= maxRate))
+        f.Fail("rate", "must be at most " + std::to_string(static_cast<int>(maxRate)) +
+                           " particles per second (the effect's capacity of " +
+                           std::to_string(s.capacity) + " renewed " +
+                           std::to_string(static_cast<int>(kParticleRatePerCapacity)) +
+                           " times a second)");
     return [=](Object& self, Object&) { self.Add<ParticleEffect>(s); };
 }
 

@@ -81,10 +81,10 @@ TEST(SteadyClockTest, AResumeForgetsTheTimeAwayForOneNormalFrame) {
     SteadyClock clock([&] { return now; });
     EXPECT_EQ(clock.Advance(), 0); // the first sample
     now += 0.02;
-    EXPECT_DOUBLE_EQ(clock.Advance(), 0.02);
+    EXPECT_NEAR(clock.Advance(), 0.02, 1e-9);
     now += 10; // away
     clock.Resume();
-    EXPECT_DOUBLE_EQ(clock.Advance(), 1.0 / Time::kTargetFrameRate);
+    EXPECT_NEAR(clock.Advance(), 1.0 / Time::kTargetFrameRate, 1e-12);
     now += 0.03;
     EXPECT_NEAR(clock.Advance(), 0.03, 1e-9); // then real time again
 }

@@ -14,20 +14,33 @@ Options Parse(std::vector<std::string_view> args) {
 }
 
 TEST(CommandLine, ParsesEveryKindOfValue) {
-    Options o = Parse({"--headless", "--seed",
-                       "42",         "--fixed-dt=0.02",
-                       "--frames",   "600",
-                       "--screen",   "720x1280",
-                       "--dpi",      "320",
-                       "--input",    "taps.txt",
-                       "--autoplay", "--autoplay-miss",
-                       "0.25",       "--start",
-                       "--level",    "3",
-                       "--endless",  "--trace",
-                       "out.jsonl",  "--data-dir",
-                       "/tmp/d",     "--assets",
-                       "a",          "--wipe-saved-state",
-                       "--set",      "a=1",
+    Options o = Parse({"--headless",
+                       "--seed",
+                       "42",
+                       "--fixed-dt=0.02",
+                       "--frames",
+                       "600",
+                       "--screen",
+                       "720x1280",
+                       "--dpi",
+                       "320",
+                       "--input",
+                       "taps.txt",
+                       "--autoplay",
+                       "--autoplay-miss",
+                       "0.25",
+                       "--start",
+                       "--level",
+                       "3",
+                       "--trace",
+                       "out.jsonl",
+                       "--data-dir",
+                       "/tmp/d",
+                       "--assets",
+                       "a",
+                       "--wipe-saved-state",
+                       "--set",
+                       "a=1",
                        "--set=b=x=y"});
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.seed, 42u);
@@ -41,7 +54,8 @@ TEST(CommandLine, ParsesEveryKindOfValue) {
     EXPECT_EQ(o.autoplayMiss, 0.25);
     EXPECT_TRUE(o.start);
     EXPECT_EQ(o.level, 3);
-    EXPECT_TRUE(o.endless);
+    EXPECT_FALSE(o.endless);
+    EXPECT_TRUE(Parse({"--endless"}).endless);
     EXPECT_EQ(o.trace, "out.jsonl");
     EXPECT_EQ(o.dataDir, "/tmp/d");
     EXPECT_EQ(o.assetsDir, "a");
@@ -90,7 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--seed", "abc"}, "--seed: expected a whole number from 0 up, got \"abc\""},
         BadCase{{"--seed", "-3"}, "--seed: expected a whole number from 0 up, got \"-3\""},
         BadCase{{"--frames", "10.5"}, "--frames: expected a whole number from 0 up, got \"10.5\""},
-        BadCase{{"--level", "0"}, "--level: expected a whole number from 1 to 1000000, got \"0\""},
+        BadCase{{"--level", "0"}, "--level: expected a whole number from 1 to 10000, got \"0\""},
+        BadCase{{"--level", "10001"},
+                "--level: expected a whole number from 1 to 10000, got \"10001\""},
+        BadCase{{"--level", "3", "--endless"}, "--level and --endless exclude each other"},
         BadCase{{"--fixed-dt", "0"},
                 "--fixed-dt: expected seconds per frame, more than 0 and at most 1, got \"0\""},
         BadCase{{"--fixed-dt", "nan"},
@@ -100,13 +117,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--screen", "540"},
                 "--screen: expected WIDTHxHEIGHT in pixels, e.g. 540x960, got \"540\""},
         BadCase{{"--screen", "540x0"},
-                "--screen: expected a whole number from 1 to 16384, got \"0\""},
+                "--screen: expected a whole number from 1 to 8192, got \"0\""},
+        BadCase{{"--screen", "8193x8192"},
+                "--screen: expected a whole number from 1 to 8192, got \"8193\""},
         BadCase{{"--dpi", "x"}, "--dpi: expected dots per inch from 1 to 10000, got \"x\""},
         BadCase{{"--set", "novalue"}, "--set: expected KEY=VALUE, got \"novalue\""},
         BadCase{{"--headless=yes"}, "--headless: takes no value"},
         BadCase{{"--headless", "--screenshot", "a.png"},
                 "--screenshot: needs the window, so it cannot go with --headless"},
-        BadCase{{"--screenshot-frame", "3"}, "--screenshot-frame: needs --screenshot FILE"}));
+        BadCase{{"--screenshot-frame", "3"}, "--screenshot-frame: needs --screenshot FILE"},
+        BadCase{{"--frames", "5", "--screenshot", "a.png", "--screenshot-frame", "6"},
+                "--screenshot-frame: frame 6 comes after the last of --frames 5"},
+        BadCase{{"--frames", "0", "--screenshot", "a.png"},
+                "--screenshot: --frames 0 only loads, so no frame is drawn to save"}));
 
 TEST(CommandLine, HelpListsEveryFlag) {
     std::string help = CommandLine::Help("game");

@@ -194,5 +194,13 @@ TEST(SceneLoaderLimits, DeepNestingIsRefusedBeforeParsing) {
     EXPECT_THROW(test::LoadTexts(scene, Main(Nested(1'000'000))), LoadError);
 }
 
+// Names from the data reach error lines; their control characters are shown, never sent.
+TEST(LoadErrorText, ControlCharactersAreEscapedAndLineBreaksKept) {
+    EXPECT_EQ(EscapeControls("unknown template \"\x1b[2J\x07x\x7f\""),
+              "unknown template \"\\x1b[2J\\x07x\\x7f\"");
+    EXPECT_EQ(EscapeControls("csi \xc2\x9b and \xc3\xa9 stays"), "csi \\u009b and \xc3\xa9 stays");
+    EXPECT_EQ(EscapeControls("line one\nline two\t"), "line one\nline two\\x09");
+}
+
 } // namespace
 } // namespace engine

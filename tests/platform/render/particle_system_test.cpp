@@ -30,6 +30,24 @@ TEST(ParticleSystem, EmitsAtItsRateAndKeepsLifetimeTimesRateAlive) {
     EXPECT_NEAR(p.Count(), 30 * 0.5f, 1); // births and deaths balance
 }
 
+// However many particles a step owes, it makes only as many as there is room for, counted in
+// whole particles: no step takes unbounded time, and the effect keeps emitting as room frees.
+TEST(ParticleSystem, ARateOrBurstFarAboveTheCapacityFillsItAndNoMore) {
+    ParticleSystem::Settings s = Steady();
+    s.maxParticles = 64;
+    s.lifetime = 0.1f;
+    s.emissionRate = 2e9f;
+    s.burst = 2147483647;
+    ParticleSystem p(s);
+    p.Play();
+    p.Step(kStep, {}, {});
+    EXPECT_EQ(p.Count(), 64);
+    Simulate(p, 0.2f); // the first ones died, new ones took their place
+    EXPECT_EQ(p.Count(), 64);
+    p.Step(1e30f, {}, {});
+    EXPECT_EQ(p.Count(), 64);
+}
+
 TEST(ParticleSystem, BurstsAtTheStartOfEachCycle) {
     ParticleSystem::Settings s = Steady();
     s.emissionRate = 0;

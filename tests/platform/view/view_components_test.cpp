@@ -62,6 +62,14 @@ TEST(ViewComponentsTest, BadValuesNameTheFileAndPlace) {
         {R"({"type": "Label", "size": -1})",
          "view.json: /objects/0/components/0/size: must be above 0"},
         {R"({"type": "Sky", "top": "#ffffff"})", "view.json: /objects/0/components/0"},
+        {R"({"type": "ParticleEffect", "rate": 2e9, "capacity": 64})",
+         "view.json: /objects/0/components/0/rate: must be at most 3840 particles per second "
+         "(the effect's capacity of 64 renewed 60 times a second)"},
+        {R"({"type": "ParticleEffect", "rate": 0, "burst": 2147483647})",
+         "view.json: /objects/0/components/0/burst: must be at most the effect's capacity (128 "
+         "particles)"},
+        {R"({"type": "ParticleEffect", "rate": 0, "burst": 2147483648})",
+         "view.json: /objects/0/components/0/burst: number out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.component);

@@ -1,0 +1,145 @@
+// The desktop record of analytics: one JSON line per event in analytics.jsonl, in the file as
+// soon as the call returns, and a trace line without the wall-clock time.
+#include "platform/analytics/analytics_log.h"
+
+#include "platform/analytics/desktop_attribution.h"
+#include "platform/analytics/desktop_social.h"
+#include "platform/core/scene.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <regex>
+
+namespace engine {
+namespace {
+
+class Lines final : public TraceSink {
+public:
+    void Event(std::string_view ev, std::initializer_list<TraceField> fields) override {
+        std::string line(ev);
+        for (const TraceField& f : fields) {
+            line += " " + std::string(f.name) + "=";
+            if (const auto* s = std::get_if<std::string_view>(&f.value)) line += *s;
+            if (const auto* d = std::get_if<double>(&f.value)) line += std::to_string(*d);
+        }
+        lines.push_back(line);
+    }
+    std::vector<std::string> lines;
+};
+
+std::vector<std::string> FileLines(const std::filesystem::path& file) {
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(AnalyticsLog, EachEventIsOneTimedJsonLineInTheFileAtOnce) {
+    test::TempDir dir;
+    Scene scene;
+    Lines trace;
+    scene.SetTrace(&trace);
+    AnalyticsLog log(scene, dir.Path());
+    DesktopSocial desktop(log);
+    SocialService& social = desktop;
+    social.Initialize();
+    social.LogAppEvent("Played5Minutes", 0.0f);
+    EventParameters level{{std::string(social.LevelParameter()), "7"}};
+    social.LogAppEvent(social.LevelAchievedEvent(), 0.0f, &level);
+    social.LogAppEvent("EnabledNotifications");
+    // Read while the log is still open: nothing waits in a buffer.
+    std::vector<std::string> lines = FileLines(dir.Path() / "analytics.jsonl");
+    ASSERT_EQ(lines.size(), 4u);
+    const std::regex timed(R"(^\{"time":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z",(.*)$)");
+    const std::string rest[] = {
+        R"("service":"social","name":"start","value":null,"parameters":null})",
+        R"("service":"social","name":"Played5Minutes","value":0,"parameters":null})",
+        R"("service":"social","name":"level_achieved","value":0,"parameters":{"level":"7"}})",
+        R"("service":"social","name":"EnabledNotifications","value":null,"parameters":null})"};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(lines[i], m, timed)) << lines[i];
+        EXPECT_EQ(m[1].str(), rest[i]);
+    }
+    EXPECT_EQ(trace.lines,
+              (std::vector<std::string>{
+                  "analytics service=social name=start",
+                  "analytics service=social name=Played5Minutes value=0.000000",
+                  "analytics service=social name=level_achieved value=0.000000 params=level=7",
+                  "analytics service=social name=EnabledNotifications"}));
+}
+
+TEST(AnalyticsLog, LinesAppendAcrossLaunches) {
+    test::TempDir dir;
+    for (int launch = 0; launch < 2; ++launch) {
+        Scene scene;
+        AnalyticsLog log(scene, dir.Path());
+        DesktopSocial desktop(log);
+        static_cast<SocialService&>(desktop).LogAppEvent("D1RetentionEvent", 0.0f);
+    }
+    EXPECT_EQ(FileLines(dir.Path() / kAnalyticsLogFile).size(), 2u);
+}
+
+TEST(AnalyticsLog, AFileThatCannotBeOpenedIsOneLineAndEventsGoOn) {
+    test::TempDir dir;
+    test::LogCapture capture;
+    Scene scene;
+    Lines trace;
+    scene.SetTrace(&trace);
+    AnalyticsLog log(scene, dir.Path() / "missing" / "dir");
+    DesktopSocial desktop(log);
+    SocialService& social = desktop;
+    social.LogAppEvent("Played5Minutes", 0.0f);
+    social.LogAppEvent("Played30Minutes", 0.0f);
+    EXPECT_EQ(capture.Count({"Analytics log", "cannot be opened"}), 1);
+    EXPECT_EQ(trace.lines.size(), 2u);
+    EXPECT_EQ(log.Lines().size(), 2u);
+}
+
+TEST(Attribution, StartsOnceWithItsComponentHostedAndTheTokenMasked) {
+    test::TempDir dir;
+    test::LogCapture capture;
+    Scene scene;
+    AnalyticsLog log(scene, dir.Path());
+    DesktopAttribution attribution(log);
+    AttributionConfig config("abcdef123456", AttributionConfig::Environment::Production, true);
+    config.SetSendInBackground(true);
+    attribution.Start(config);
+    EXPECT_FALSE(attribution.Started()) << "no component hosted yet";
+    Object& host = scene.Create("AttributionService");
+    attribution.AddComponent(host);
+    EXPECT_NE(host.Get<AttributionComponent>(), nullptr);
+    attribution.Start(config);
+    attribution.Start(config);
+    EXPECT_TRUE(attribution.Started());
+    std::vector<std::string> lines = FileLines(dir.Path() / kAnalyticsLogFile);
+    ASSERT_EQ(lines.size(), 1u);
+    nlohmann::json line = nlohmann::json::parse(lines[0]);
+    EXPECT_EQ(line["service"], "attribution");
+    EXPECT_EQ(line["parameters"]["token"], "ab...");
+    EXPECT_EQ(line["parameters"]["environment"], "production");
+    EXPECT_EQ(line["parameters"]["send_in_background"], "true");
+    EXPECT_EQ(lines[0].find("abcdef123456"), std::string::npos);
+    EXPECT_EQ(capture.Count({"Attribution"}), 2); // not hosted, already started
+}
+
+TEST(Attribution, TokensAreTwelveLettersAndDigits) {
+    struct Case {
+        const char* token;
+        bool valid;
+    };
+    const Case cases[] = {{"abcdef123456", true},    {"ABCDEF123456", true},
+                          {"abcdef12345", false},    {"abcdef1234567", false},
+                          {"abcdef-23456", false},   {"", false},
+                          {"abcdef12345\xC3", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(AttributionConfig::ValidToken(c.token), c.valid) << c.token;
+}
+
+} // namespace
+} // namespace engine
