@@ -178,22 +178,26 @@ void Window::PaceFrame() {
 }
 
 const FrameInput& Window::PollEvents() {
+    return Drain(nullptr);
+}
+
+const FrameInput& Window::WaitEvents(int timeoutMs) {
+    SDL_Event first;
+    return Drain(SDL_WaitEventTimeout(&first, timeoutMs) ? &first : nullptr);
+}
+
+const FrameInput& Window::Drain(const SDL_Event* first) {
     Vec2 position = input_.pointerPosition;
     bool held = input_.pointerHeld;
     input_ = FrameInput{};
     input_.pointerPosition = position;
     input_.pointerHeld = held;
+    if (first) HandleEvent(*first);
     SDL_Event event;
     while (SDL_PollEvent(&event))
         HandleEvent(event);
     input_.inFront = focused_ && !minimized_;
     return input_;
-}
-
-const FrameInput& Window::WaitEvents(int timeoutMs) {
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeoutMs)) SDL_PushEvent(&event); // PollEvents takes it
-    return PollEvents();
 }
 
 void Window::HandleEvent(const SDL_Event& event) {

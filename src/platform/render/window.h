@@ -80,6 +80,8 @@ private:
     static Vec2 FitToDisplay(int width, int height);
     void SetupVsync();
     void UpdateDrawableSize();
+    // A fresh FrameInput from `first` (if any) and every event waiting after it.
+    const FrameInput& Drain(const SDL_Event* first);
     void HandleEvent(const SDL_Event& event);
     void HandleWindowEvent(const SDL_Event& event);
     void HandleMouseEvent(const SDL_Event& event);
