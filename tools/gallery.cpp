@@ -17,7 +17,7 @@
 #include "platform/view/drawable.h"
 #include "run/game_controller.h"
 #include "run/run_setup.h"
-#include "services/game_components.h"
+#include "app/game_components.h"
 #include "services/saved_keys.h"
 #include "services/saved_state.h"
 

@@ -1,5 +1,7 @@
 #include "app/window_runner.h"
 
+#include "app/background_pause.h"
+#include "platform/audio/sdl_mixer_audio.h"
 #include "platform/core/log.h"
 #include "platform/mobile/desktop_services.h"
 #include "platform/render/renderer.h"
@@ -63,8 +65,6 @@ void FeedInput(Scene& scene, const FrameInput& in, const WindowRunConfig& config
         input.FeedKeyDown(static_cast<Key>(k));
         if (config.onKey) config.onKey(frame, static_cast<Key>(k));
     }
-    if (in.focusGained) scene.SetFocus(true);
-    if (in.focusLost) scene.SetFocus(false);
 }
 
 void FitScreen(Scene& scene, const Window& window) {
@@ -72,6 +72,27 @@ void FitScreen(Scene& scene, const Window& window) {
     scene.screen().width = static_cast<int>(std::lround(size.x));
     scene.screen().height = static_cast<int>(std::lround(size.y));
     scene.screen().dpi = window.Dpi();
+}
+
+// In the background the loop sleeps on the window's events; back in front, while the overlay
+// waits for its tap, the frozen frame is redrawn (resizes, exposes) without running the frame.
+// Returns false when the window was closed meanwhile.
+bool HoldWhileAway(Scene& scene, Window& window, WindowDrawer& drawer, BackgroundPause& pause) {
+    constexpr int kWaitMs = 250;
+    while (!pause.FramesRun()) {
+        const FrameInput& in = window.WaitEvents(kWaitMs);
+        if (in.quitRequested) return false;
+        if (in.resized) FitScreen(scene, window);
+        pause.Follow(in.inFront);
+        if (!pause.WaitingForTap()) continue;
+        if (in.pointerWentDown || in.KeyWentDown(Key::RightArrow) || in.KeyWentDown(Key::Space)) {
+            pause.TapToGoOn();
+            return true;
+        }
+        drawer.Draw(scene);
+        window.Present();
+    }
+    return true;
 }
 
 } // namespace
@@ -94,6 +115,9 @@ OpenWindow OpenWindowed(const WindowRunConfig& config, std::string& error) {
 int RunWindowed(OpenWindow& open, Scene& scene, Clock& clock, const WindowRunConfig& config,
                 const std::function<void(long frame)>& beforeFrame, std::string& error) {
     Window* window = open.window.get();
+    std::unique_ptr<AudioDevice> audio;
+    if (!config.audioDir.empty()) audio = OpenSdlMixerAudio(config.audioDir, config.volume);
+    Audio::Of(scene).Attach(audio.get());
     WindowDrawer drawer(*open.renderer, config);
     scene.SetDrawer(&drawer);
     // The share's picture is read from the back buffer: in an end-of-frame wait, after the draw
@@ -109,11 +133,18 @@ int RunWindowed(OpenWindow& open, Scene& scene, Clock& clock, const WindowRunCon
         if (!window->SetClipboardText(text)) log::Line("share: the clipboard refused the message");
     };
     FitScreen(scene, *window);
+    BackgroundPause pause(scene, clock);
     Vec2 lastPointer;
     for (long frame = 1; config.frames == 0 || frame <= config.frames; ++frame) {
         const FrameInput& in = window->PollEvents();
         if (in.quitRequested) break;
         if (in.resized) FitScreen(scene, *window);
+        pause.Follow(in.inFront);
+        if (!pause.FramesRun()) {
+            if (!HoldWhileAway(scene, *window, drawer, pause)) break;
+            --frame;  // no frame ran: the count is of frames played
+            continue; // the events that brought it back were the pause's, not the game's
+        }
         FeedInput(scene, in, config, lastPointer);
         if (beforeFrame) beforeFrame(frame);
         bool last = config.frames != 0 && frame == config.frames;
@@ -126,6 +157,7 @@ int RunWindowed(OpenWindow& open, Scene& scene, Clock& clock, const WindowRunCon
     }
     scene.SetDrawer(nullptr);
     desktop = {};
+    Audio::Of(scene).Attach(nullptr);
     if (!config.screenshotPath.empty() && !drawer.screenshotWritten && !drawer.screenshotFailed) {
         drawer.screenshotFailed = true;
         drawer.screenshotError = "screenshot " + config.screenshotPath +

@@ -3,15 +3,13 @@
 #include "ads/cross_promo_view.h"
 #include "ads/gdpr.h"
 #include "menus/menu_controller.h"
-#include "services/scene_access.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "services/saved_keys.h"
 #include "services/saved_state.h"
+#include "services/scene_access.h"
 
 namespace game {
-
-using namespace menus;
 
 void MenuController::CheckGDPRExclamation() {
     SetObjectActive(gdprExclamation, SavedState(scene()).Get(keys::GDPR, 0) == 1);

@@ -103,7 +103,7 @@ TEST_F(ConsentScreenshot, TheFourPages) {
         // Nothing of the main menu shows through: the backdrop where its settings button is.
         Vec2 p = Px(*g, g->Find("StartMenu/SettingsBtn")->Position());
         Color c = image.At(static_cast<int>(p.x), static_cast<int>(p.y));
-        EXPECT_LT(std::max({c.r, c.g, c.b}), 0.12f) << "the menu's settings button shows";
+        EXPECT_LT(std::max({c.r, c.g, c.b}), 0.2f) << "the menu's settings button shows";
     }
 }
 

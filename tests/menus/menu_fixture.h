@@ -2,6 +2,7 @@
 // The shipped game scene (support/game_scene.h), loaded at once over a saved state of the test's
 // choosing, driven frame by frame with an exact frame time, with helpers to tap objects where a
 // player would.
+#include "app/game_components.h"
 #include "menus/menu_controller.h"
 #include "platform/core/log.h"
 #include "platform/core/physics.h"
@@ -12,7 +13,6 @@
 #include "platform/view/camera.h"
 #include "platform/view/label.h"
 #include "run/game_controller.h"
-#include "services/game_components.h"
 #include "services/saved_state.h"
 #include "support/game_scene.h"
 

@@ -192,14 +192,25 @@ void Window::PaceFrame() {
 }
 
 const FrameInput& Window::PollEvents() {
+    return Drain(nullptr);
+}
+
+const FrameInput& Window::WaitEvents(int timeoutMs) {
+    SDL_Event first;
+    return Drain(SDL_WaitEventTimeout(&first, timeoutMs) ? &first : nullptr);
+}
+
+const FrameInput& Window::Drain(const SDL_Event* first) {
     Vec2 position = input_.pointerPosition;
     bool held = input_.pointerHeld;
     input_ = FrameInput{};
     input_.pointerPosition = position;
     input_.pointerHeld = held;
+    if (first) HandleEvent(*first);
     SDL_Event event;
     while (SDL_PollEvent(&event))
         HandleEvent(event);
+    input_.inFront = focused_ && !minimized_;
     return input_;
 }
 
@@ -211,9 +222,11 @@ void Window::HandleEvent(const SDL_Event& event) {
         break;
     case SDL_APP_WILLENTERBACKGROUND:
         input_.focusLost = true;
+        focused_ = false;
         break;
     case SDL_APP_DIDENTERFOREGROUND:
         input_.focusGained = true;
+        focused_ = true;
         break;
     case SDL_WINDOWEVENT:
         HandleWindowEvent(event);
@@ -277,9 +290,19 @@ void Window::HandleWindowEvent(const SDL_Event& event) {
     switch (event.window.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         input_.focusGained = true;
+        focused_ = true;
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         input_.focusLost = true;
+        focused_ = false;
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        minimized_ = true;
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN:
+        minimized_ = false;
         break;
     case SDL_WINDOWEVENT_CLOSE:
         input_.quitRequested = true;
