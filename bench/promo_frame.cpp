@@ -3,13 +3,13 @@
 //
 //   bench_promo_frame [benchmark flags]
 #include "ads/cross_promo_view.h"
+#include "app/game_components.h"
 #include "menus/menu_controller.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/data/scene_loader.h"
 #include "platform/data/settings.h"
 #include "platform/device/devices.h"
-#include "app/game_components.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,6 +4,7 @@
 //
 //   gallery OUT_DIR [WxH@DPI ...]     (default: 540x960@160 1080x2340@420 1440x3360@560
 //                                       1536x2048@320)
+#include "app/game_components.h"
 #include "menus/menu_controller.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -17,7 +18,6 @@
 #include "platform/view/drawable.h"
 #include "run/game_controller.h"
 #include "run/run_setup.h"
-#include "app/game_components.h"
 #include "services/saved_keys.h"
 #include "services/saved_state.h"
 
