@@ -21,8 +21,11 @@ inline void FillTrackFrame(engine::DrawList& list, engine::Vec2 screen, int fram
         const float z = static_cast<float>(i / 3) * 1.5f - scroll;
         const float x = static_cast<float>(i % 3 - 1) * 2.5f;
         const Color c = i % 3 == 1 ? Color{0.9f, 0.9f, 0.85f, 1} : Color{0.8f, 0.3f, 0.3f, 1};
-        list.meshes.Add({MeshKind::Box, RenderPass::World,
-                         Mat4::Trs({x, i % 3 == 1 ? -0.5f : 0.5f, z}, {}, {2.4f, 1, 1.4f}), c});
+        list.meshes.Add({MeshKind::Box,
+                         RenderPass::World,
+                         Mat4::Trs({x, i % 3 == 1 ? -0.5f : 0.5f, z}, {}, {2.4f, 1, 1.4f}),
+                         c,
+                         {}});
     }
     TextItem& score = list.texts.AddSlot();
     score = {"",
@@ -31,7 +34,11 @@ inline void FillTrackFrame(engine::DrawList& list, engine::Vec2 screen, int fram
              TextAlign::Center,
              TextBaseline::Middle,
              RenderPass::Ui,
-             Mat4::Trs({0, 380, 0}, {}, {1, 1, 1})};
+             Mat4::Trs({0, 380, 0}, {}, {1, 1, 1}),
+             0,
+             0,
+             {0, 0, 0, 1},
+             {}};
     score.text = std::to_string(1000 + frame % 9000);
     for (int i = 0; i < 9; ++i) {
         list.texts.Add({"LEVEL " + std::to_string(i + 1),
@@ -40,7 +47,11 @@ inline void FillTrackFrame(engine::DrawList& list, engine::Vec2 screen, int fram
                         TextAlign::Left,
                         TextBaseline::Top,
                         RenderPass::Ui,
-                        Mat4::Trs({-250, 300 - 40.0f * static_cast<float>(i), 0}, {}, {1, 1, 1})});
+                        Mat4::Trs({-250, 300 - 40.0f * static_cast<float>(i), 0}, {}, {1, 1, 1}),
+                        0,
+                        0,
+                        {0, 0, 0, 1},
+                        {}});
     }
 }
 

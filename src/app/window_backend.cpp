@@ -3,6 +3,7 @@
 #include "app/window_runner.h"
 #include "platform/data/load_error.h"
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -15,6 +16,12 @@ bool WindowBackend::Open(const engine::Options& options, std::string& error) {
     config.fallbackDpi = options.dpi.value_or(config.fallbackDpi);
     config.frames = static_cast<long>(options.frames.value_or(0));
     config.screenshotPath = options.screenshot.string();
+    // The assets' own font; assets without one keep the renderer's default.
+    std::filesystem::path font =
+        (options.assetsDir.empty() ? std::filesystem::path(GAME_ASSETS_DIR) : options.assetsDir) /
+        "fonts" / "Comfortaa-Bold.ttf";
+    std::error_code missing;
+    if (std::filesystem::exists(font, missing)) config.fontPath = font.string();
     if (options.screenshotFrame)
         config.screenshotFrame = static_cast<long>(*options.screenshotFrame);
     window_ = OpenWindowed(config, error);

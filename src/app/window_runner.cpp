@@ -83,7 +83,9 @@ OpenWindow OpenWindowed(const WindowRunConfig& config, std::string& error) {
     options.fallbackDpi = config.fallbackDpi;
     OpenWindow open;
     open.window = Window::Create(options, error);
-    if (open.window) open.renderer = Renderer::Create(*open.window, {}, error);
+    Renderer::Options look;
+    if (!config.fontPath.empty()) look.fontPath = config.fontPath;
+    if (open.window) open.renderer = Renderer::Create(*open.window, look, error);
     if (!open.renderer) open.window.reset();
     return open;
 }

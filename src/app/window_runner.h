@@ -16,6 +16,7 @@ struct WindowRunConfig {
     float fallbackDpi = 160; // used when the system reports no dpi
     long frames = 0;         // stop after this many frames; 0 runs until the window is closed
     std::string screenshotPath;
+    std::string fontPath;      // the labels' font; empty: the renderer's default
     long screenshotFrame = -1; // the frame to capture; -1 captures the last one
     // Told of every tap and key from the window, with the frame it will be read in (the trace).
     std::function<void(uint64_t frame, engine::Vec2 position)> onTap;

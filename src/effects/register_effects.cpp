@@ -1,5 +1,6 @@
 #include "effects/register_effects.h"
 
+#include "effects/crash_feedback.h"
 #include "effects/crash_particles.h"
 #include "effects/move.h"
 #include "effects/plus_one.h"
@@ -87,6 +88,21 @@ ComponentBuild ParsePlusOne(const Fields& f) {
     };
 }
 
+ComponentBuild ParseCrashFeedback(const Fields& f) {
+    CrashFeedback v;
+    v.shakeAmplitude =
+        NonNegative(f, "shakeAmplitude", f.GetFloat("shakeAmplitude", v.shakeAmplitude));
+    v.shakeSeconds = NonNegative(f, "shakeSeconds", f.GetFloat("shakeSeconds", v.shakeSeconds));
+    v.flashAlpha = NonNegative(f, "flashAlpha", f.GetFloat("flashAlpha", v.flashAlpha));
+    v.flashSeconds = NonNegative(f, "flashSeconds", f.GetFloat("flashSeconds", v.flashSeconds));
+    if (v.flashAlpha > 1) f.Fail("flashAlpha", "must be 0..1");
+    return [a = v.shakeAmplitude, s = v.shakeSeconds, fa = v.flashAlpha,
+            fs = v.flashSeconds](Object& self, Object&) {
+        CrashFeedback& c = self.Add<CrashFeedback>();
+        c.shakeAmplitude = a, c.shakeSeconds = s, c.flashAlpha = fa, c.flashSeconds = fs;
+    };
+}
+
 } // namespace
 
 void RegisterEffects(engine::ComponentRegistry& registry) {
@@ -98,6 +114,7 @@ void RegisterEffects(engine::ComponentRegistry& registry) {
     registry.Add("CrashParticles", ParseCrashParticles);
     registry.Add("WaitAndDestroy", ParseWaitAndDestroy);
     registry.Add("PlusOne", ParsePlusOne);
+    registry.Add("CrashFeedback", ParseCrashFeedback);
 }
 
 } // namespace game

@@ -4,6 +4,7 @@
 // argument. The menu controller's tap dispatch calls `Action` when a tap reaches the object.
 #include "platform/core/behaviour.h"
 #include "platform/core/handle.h"
+#include "platform/core/math.h"
 #include "platform/data/button_binding.h"
 
 #include <vector>
@@ -19,8 +20,15 @@ public:
     engine::Handle bindingRoot;
 
     // Calls every bound action in binding order. An action whose target or handler is gone is
-    // logged and skipped; the others still run.
+    // logged and skipped; the others still run. The button's face (its child "Frame" or
+    // "Background") dips and springs back as it is pressed; nothing else is moved.
     void Action();
+
+private:
+    void Press();
+
+    engine::Handle face_;
+    engine::Vec3 faceScale_;
 };
 
 } // namespace game

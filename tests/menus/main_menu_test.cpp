@@ -195,6 +195,8 @@ TEST(MainMenu, GameModeSwitchAndBack) {
     EXPECT_EQ(s.TextOf(m.bestScoreLabel), "BEST: 45");
     EXPECT_FALSE(MenuScene::Active(m.menu_levelSelectionButton));
     EXPECT_FALSE(MenuScene::Active(m.progressBarContainer));
+    for (engine::Handle level : {s.gc().leftLevelLabel, s.gc().rightLevelLabel})
+        EXPECT_FALSE(level->ActiveInHierarchy()) << "no level numbers in the endless HUD";
 
     s.Tap("StartMenu/GameModeBtn");
     s.Seconds(1);
@@ -206,6 +208,7 @@ TEST(MainMenu, GameModeSwitchAndBack) {
     EXPECT_EQ(s.TextOf(m.bestScoreLabel), "BEST: 120");
     EXPECT_TRUE(MenuScene::Active(m.menu_levelSelectionButton));
     EXPECT_TRUE(MenuScene::Active(m.progressBarContainer));
+    EXPECT_TRUE(s.gc().leftLevelLabel->ActiveInHierarchy());
 }
 
 // --endless before the first round: the menu's switch shows endless mode, and switching back

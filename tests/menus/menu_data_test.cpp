@@ -4,6 +4,7 @@
 #include "menu_fixture.h"
 #include "menus/clear_saved_state.h"
 #include "menus/custom_button.h"
+#include "menus/menu_scene.h"
 #include "menus/register_menus.h"
 #include "platform/data/core_components.h"
 #include "platform/data/json_document.h"
@@ -87,8 +88,9 @@ std::vector<BrokenCase> Broken() {
         {"too few settings entries", [](json& d) { Controller(d)["menuBtns"].erase(3); },
          "menus.json: /objects/0/components/0/menuBtns: needs at least 4 entries"},
         {"a label that is none",
-         [](json& d) { Controller(d)["bestScoreLabel"] = "StartMenu/Veil"; },
-         "/objects/0/components/0/bestScoreLabel: object \"StartMenu/Veil\" has no Label"},
+         [](json& d) { Controller(d)["bestScoreLabel"] = "StartMenu/LevelRow/LevelLabel"; },
+         "/objects/0/components/0/bestScoreLabel: object \"StartMenu/LevelRow/LevelLabel\" has no "
+         "Label"},
         {"a level background without a sprite",
          [](json& d) { Controller(d)["levelSelectionButtonBGs"][4] = "StartMenu"; },
          "/levelSelectionButtonBGs/4: object \"StartMenu\" has no MeshRenderer"},

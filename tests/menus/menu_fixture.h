@@ -1,21 +1,24 @@
 #pragma once
-// A headless scene with the run's scene and the menus' scene data, driven frame by frame with an
-// exact frame time, a saved state of the test's choosing, and helpers to tap objects where a player
-// would.
+// A headless scene of the shipped scene data (the run, the shop and the menus, as the game loads
+// them), driven frame by frame with an exact frame time, a saved state of the test's choosing, and
+// helpers to tap objects where a player would.
 #include "menus/menu_controller.h"
-#include "menus/menu_scene.h"
 #include "platform/core/log.h"
 #include "platform/core/physics.h"
 #include "platform/core/scene.h"
+#include "platform/data/scene_loader.h"
+#include "platform/data/settings.h"
 #include "platform/store/store.h"
 #include "platform/view/camera.h"
 #include "platform/view/label.h"
 #include "run/game_controller.h"
+#include "services/game_components.h"
 #include "services/saved_state.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,7 +34,11 @@ struct MenuScene {
         engine::log::SetEchoToStderr(false);
         scene.screen() = screen;
         InstallSavedState(scene, store ? std::move(store) : engine::Store::InMemory());
-        BuildRunSceneWithMenus(scene);
+        scene.Service<engine::Settings>() =
+            engine::Settings::Load(std::filesystem::path(GAME_ASSETS_DIR) / "settings.json");
+        engine::ComponentRegistry registry;
+        RegisterGameComponents(registry);
+        engine::SceneLoader(scene, registry).LoadAssets(GAME_ASSETS_DIR);
     }
 
     GameController& gc() const { return *GameController::gameCInstance; }

@@ -212,7 +212,7 @@ public:
     }
 
 private:
-    static constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static constexpr const char* kFont = GAME_ASSETS_DIR "/fonts/Comfortaa-Bold.ttf";
     static constexpr int kPoints = 64;
     TTF_Font* font_ = nullptr;
 };
@@ -227,7 +227,9 @@ void CheckTexts(MenuScene& s, const Device& d, const char* theme, const TextWidt
         SCOPED_TRACE(o->Name() + " \"" + label->Text() + "\" in theme " + theme);
         Color ink = label->GetColor();
         ink.a = 1; // at full opacity
-        float halfWidth = 0.5f * width.Em(label->Text()) * label->Size() * o->LossyScale().x;
+        float wide = width.Em(label->Text()) * label->Size(); // a label shrinks to its maxWidth
+        if (label->MaxWidth() > 0) wide = std::min(wide, label->MaxWidth());
+        float halfWidth = 0.5f * wide * o->LossyScale().x;
         for (float dx : {-halfWidth, 0.0f, halfWidth}) {
             Vec3 p = o->Position() + Vec3{dx, 0, 0};
             engine::Vec2 px = s.ScreenOf(p);

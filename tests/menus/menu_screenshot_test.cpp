@@ -88,9 +88,10 @@ protected:
         EXPECT_NEAR(got.g, want.g, 0.05f) << what;
         EXPECT_NEAR(got.b, want.b, 0.05f) << what;
     }
-    // A point on the frame of a button (half width `half`, frame 0.08 wide) left of its centre.
+    // A point on the filled face of a button (half width `half`) between its left edge and its
+    // caption.
     Vec3 OnFrame(MenuScene& s, std::string_view button, float half) {
-        return s.Find(button).Position() - Vec3{half - 0.035f, 0, 0};
+        return s.Find(button).Position() - Vec3{half - 0.1f, 0, 0};
     }
 
     std::unique_ptr<engine::testing::GlTarget> target;
@@ -109,11 +110,30 @@ TEST_F(MenuScreenshot, MainMenu) {
     EXPECT_GT(Ink(*s, "StartMenu/BestScoreLabel", 1.2f, 0.2f), 0.05f) << "BEST: 4321";
     EXPECT_GT(Ink(*s, "StartMenu/LevelRow/LevelLabel", 0.7f, 0.15f), 0.05f) << "LEVEL 12";
     EXPECT_GT(Ink(*s, "StartMenu/GameModeBtn", 1.2f, 0.15f), 0.05f) << "MODE: LEVELS";
-    ExpectNear(At(*s, OnFrame(*s, "StartMenu/SettingsBtn", 0.75f)), theme, "settings frame");
-    ExpectNear(At(*s, OnFrame(*s, "StartMenu/GameModeBtn", 1.45f)), theme, "mode frame");
-    // The veil darkens the world behind the menu to at most 40 % of its light.
-    Color veiled = At(*s, {2.2f, 2.6f, 0});
-    EXPECT_LT(std::max({veiled.r, veiled.g, veiled.b}), 0.42f);
+    ExpectNear(At(*s, OnFrame(*s, "StartMenu/SettingsBtn", 0.725f)), theme, "settings face");
+    ExpectNear(At(*s, OnFrame(*s, "StartMenu/GameModeBtn", 1.0f)), theme, "mode face");
+    // No veil: the sky beside the score shows in its own light.
+    Color sky = At(*s, {2.2f, 2.6f, 0});
+    EXPECT_GT(std::max({sky.r, sky.g, sky.b}), 0.9f);
+    // Nothing is drawn over the ball: around its centre the picture is the ball's light grey.
+    Vec3 ball = engine::Camera::Main(s->scene)->WorldToScreenPoint(s->gc().playerBall->Position());
+    for (Vec3 d : {Vec3{0, 0, 0}, Vec3{-6, -6, 0}, Vec3{6, 6, 0}}) {
+        Color c = image.At(static_cast<int>(ball.x + d.x), static_cast<int>(ball.y + d.y));
+        EXPECT_GT(std::min({c.r, c.g, c.b}), 0.7f) << "the ball at " << ball.x + d.x;
+        EXPECT_LT(std::max(c.r, c.b) - std::min(c.r, c.b), 0.08f) << "a grey, not a button";
+    }
+}
+
+// A newly unlocked ball: the shop button's mark shows in front of the closed settings column, as
+// a red disc with a white "!".
+TEST_F(MenuScreenshot, NewItemMarkShowsOverTheClosedSettings) {
+    auto s = Launch(3, 3);
+    s->menu().shopExclamation->SetActive(true);
+    Shoot(*s, "new_item_mark");
+    Vec3 mark = s->menu().shopExclamation->Position();
+    ExpectNear(At(*s, mark + Vec3{0.14f, 0, 0}), {0xD3 / 255.0f, 0x2F / 255.0f, 0x2F / 255.0f, 1},
+               "the red disc");
+    EXPECT_GT(Ink(*s, "StartMenu/ShopBtn/Exclamation/Mark", 0.04f, 0.1f), 0.05f) << "its \"!\"";
 }
 
 TEST_F(MenuScreenshot, GameOverScreen) {
@@ -144,8 +164,8 @@ TEST_F(MenuScreenshot, FinishBanner) {
     EXPECT_GT(Ink(*s, "FinishScreen/CompleteLabel", 1.6f, 0.25f), 0.05f) << "COMPLETED!";
 }
 
-// Page 2 of a player who reached level 30 and plays level 25: ten open levels, ten locks, the
-// highlight on level 25.
+// Page 2 of a player who reached level 30 and plays level 25: ten open levels, ten padlocks, the
+// ring around level 25.
 TEST_F(MenuScreenshot, LevelSelectionPage) {
     auto s = Launch(25, 30);
     s->menu().ToggleLevelSelection();
@@ -156,13 +176,21 @@ TEST_F(MenuScreenshot, LevelSelectionPage) {
     const std::string grid = "LevelSelectionScreen/Grid/Level";
     for (int place : {1, 10}) {
         SCOPED_TRACE(place);
-        ExpectNear(At(*s, OnFrame(*s, grid + std::to_string(place), 0.5f)), theme, "open frame");
+        ExpectNear(At(*s, OnFrame(*s, grid + std::to_string(place), 0.43f)), theme, "open face");
         EXPECT_GT(Ink(*s, grid + std::to_string(place), 0.25f, 0.15f), 0.05f) << "its number";
     }
-    ExpectNear(At(*s, OnFrame(*s, grid + "11", 0.5f)), locked, "locked frame");
-    EXPECT_GT(Ink(*s, grid + "11", 0.3f, 0.06f), 0.05f) << "LOCKED";
-    Color ring = At(*s, s->Find(grid + "5").Position() - Vec3{0.54f, 0, 0});
-    // Dark, around a light-framed button on the pale backdrop.
+    for (int place : {11, 20}) {
+        SCOPED_TRACE(place);
+        Vec3 at = s->Find(grid + std::to_string(place)).Position();
+        ExpectNear(At(*s, OnFrame(*s, grid + std::to_string(place), 0.43f)), locked, "locked face");
+        const Color white{1, 1, 1, 1};
+        ExpectNear(At(*s, at + Vec3{0.12f, -0.07f, 0}), white, "the padlock's body");
+        ExpectNear(At(*s, at + Vec3{0, -0.07f, 0}), locked, "its keyhole");
+        ExpectNear(At(*s, at + Vec3{0, 0.25f, 0}), white, "its shackle");
+        ExpectNear(At(*s, at + Vec3{0, 0.16f, 0}), locked, "inside the shackle");
+    }
+    Color ring = At(*s, s->Find(grid + "5").Position() - Vec3{0.49f, 0, 0});
+    // A dark ring around the button on the pale backdrop.
     ExpectNear(ring, {30 / 255.0f, 32 / 255.0f, 40 / 255.0f, 1}, "highlight around level 25");
     EXPECT_GT(Ink(*s, "LevelSelectionScreen/Title/Text", 1.2f, 0.15f), 0.05f) << "SELECT LEVEL";
 }

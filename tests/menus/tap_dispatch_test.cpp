@@ -130,3 +130,29 @@ TEST(TapDispatchInScene, ScreenPointOfPressesTheNamedButton) {
 
 } // namespace
 } // namespace game::menutest
+
+namespace game::menutest {
+namespace {
+
+// A pressed button's face dips below its size and springs back; the button itself (its
+// collider, its place) does not move.
+TEST(ButtonPress, TheFaceDipsAndComesBack) {
+    MenuScene s;
+    s.Frames(1);
+    s.Seconds(1);
+    engine::Object& button = s.Find("StartMenu/SettingsBtn");
+    engine::Object& face = s.Find("StartMenu/SettingsBtn/Frame");
+    const engine::Vec3 rest = face.LocalScale(), place = button.Position();
+    s.Tap("StartMenu/SettingsBtn");
+    s.Frames(2);
+    EXPECT_LT(face.LocalScale().x, rest.x * 0.97f) << "dipped";
+    EXPECT_GE(face.LocalScale().x, rest.x * 0.9f - 1e-4f);
+    EXPECT_EQ(button.LocalScale(), (engine::Vec3{1, 1, 1}));
+    s.Seconds(0.5);
+    EXPECT_NEAR(face.LocalScale().x, rest.x, 1e-4f);
+    EXPECT_NEAR(face.LocalScale().y, rest.y, 1e-4f);
+    EXPECT_EQ(button.Position(), place);
+}
+
+} // namespace
+} // namespace game::menutest

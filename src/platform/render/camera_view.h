@@ -18,6 +18,11 @@ struct CameraView {
     Vec3 position;
     Quat rotation;
     Color background{0, 0, 0, 1}; // the world camera clears to this; the UI camera clears nothing
+    // Distance fog of the world camera: from fogStart to fogEnd (world units from the camera)
+    // boxes, spheres and sprites fade into the sky behind them (the background without a sky).
+    // fogEnd 0 means no fog.
+    float fogStart = 0;
+    float fogEnd = 0;
 
     static CameraView Orthographic(float halfHeight) {
         CameraView camera;

@@ -24,13 +24,28 @@ enum class RenderPass { World, Ui };
 // part of the model matrix.
 enum class MeshKind { Box, Sphere, Sprite };
 
+// The outline of a sprite inside its unit square, every length a fraction of the sprite's shorter
+// side as it is scaled: `cornerRadius` rounds the corners (0.5 makes a pill, or a disc on a
+// square), `softness` fades the shape out over that distance inside its edge (a soft shadow),
+// and `ring` above 0 keeps only a band of that width along the edge. Edges are anti-aliased.
+struct SpriteShape {
+    float cornerRadius = 0;
+    float softness = 0;
+    float ring = 0;
+
+    bool IsPlain() const { return cornerRadius <= 0 && softness <= 0 && ring <= 0; }
+};
+
 // Boxes and spheres are lit by the frame's light; sprites are unlit. A colour with alpha below 1
-// is blended and drawn after the opaque items of its pass, farthest first.
+// is blended and drawn after the opaque items of its pass, farthest first. An opaque sprite with
+// a shape that is not plain is blended at its edge only, drawn farthest first between the two,
+// and hides what lies behind it as an opaque item does.
 struct MeshInstance {
     MeshKind kind = MeshKind::Box;
     RenderPass pass = RenderPass::World;
     Mat4 model;
     Color color;
+    SpriteShape shape; // sprites only
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -42,6 +57,12 @@ enum class TextBaseline { Top, Middle, Bottom };
 // (top, middle or bottom of the whole block of lines) sits at the label's origin, which `model`
 // places in the pass's world. Lines break at '\n'; text is UTF-8. Text is drawn after every
 // mesh of its pass, so a sprite never covers a label of the same pass.
+//
+// `maxWidth` above 0 shrinks the whole label evenly so its widest line is no wider than that (in
+// label units). `outline` above 0 draws the glyphs first in `outlineColor`, grown by that much
+// (a fraction of the size, not shrunk with the text) in every direction and moved by
+// `outlineOffset` (fractions of the size; a downward offset makes it a drop shadow); the outline
+// fades with the label's alpha.
 struct TextItem {
     std::string text;
     Color color;
@@ -50,6 +71,10 @@ struct TextItem {
     TextBaseline baseline = TextBaseline::Middle;
     RenderPass pass = RenderPass::Ui;
     Mat4 model;
+    float maxWidth = 0;
+    float outline = 0;
+    Color outlineColor{0, 0, 0, 1};
+    Vec2 outlineOffset;
 };
 
 struct LinePoint {

@@ -8,10 +8,15 @@
 namespace engine {
 namespace {
 
-constexpr GLuint kPosition = 0, kNormal = 1, kModel = 2, kColor = 6;
+constexpr GLuint kPosition = 0, kNormal = 1, kModel = 2, kColor = 6, kShape = 7;
 
-bool IsBlended(const MeshInstance& mesh) {
-    return mesh.color.a < 1.0f;
+bool IsShaped(const MeshInstance& mesh) {
+    return mesh.kind == MeshKind::Sprite && !mesh.shape.IsPlain();
+}
+
+MeshLayer LayerOf(const MeshInstance& mesh) {
+    if (mesh.color.a < 1.0f) return MeshLayer::Translucent;
+    return IsShaped(mesh) ? MeshLayer::Edged : MeshLayer::Opaque;
 }
 
 const void* Offset(std::size_t bytes) {
@@ -58,7 +63,7 @@ void MeshBatches::CreateShape(MeshKind kind) {
     gl_->BufferData(GL_ELEMENT_ARRAY_BUFFER,
                     static_cast<GLsizeiptr>(mesh.Indices().size() * sizeof(std::uint16_t)),
                     mesh.Indices().data(), GL_STATIC_DRAW);
-    for (GLuint a = kModel; a <= kColor; ++a) {
+    for (GLuint a = kModel; a <= kShape; ++a) {
         if (instanced_) {
             gl_->EnableVertexAttribArray(a);
             gl_->VertexAttribDivisor(a, 1);
@@ -69,15 +74,16 @@ void MeshBatches::CreateShape(MeshKind kind) {
     gl_->BindVertexArray(0);
 }
 
-int MeshBatches::GroupIndex(RenderPass pass, MeshKind kind, bool blended) {
-    return (static_cast<int>(pass) * kKinds + static_cast<int>(kind)) * 2 + (blended ? 1 : 0);
+int MeshBatches::GroupIndex(RenderPass pass, MeshKind kind, MeshLayer layer) {
+    return (static_cast<int>(pass) * kKinds + static_cast<int>(kind)) * kLayers +
+           static_cast<int>(layer);
 }
 
 void MeshBatches::Gather(const ReusedList<MeshInstance>& meshes, const Mat4& worldView,
                          const Mat4& uiView) {
     std::array<std::size_t, kGroups> cursor{};
     for (const MeshInstance& m : meshes)
-        ++cursor[GroupIndex(m.pass, m.kind, IsBlended(m))];
+        ++cursor[GroupIndex(m.pass, m.kind, LayerOf(m))];
     std::size_t first = 0;
     for (int g = 0; g < kGroups; ++g) {
         groups_[g] = {first, cursor[g]};
@@ -86,14 +92,21 @@ void MeshBatches::Gather(const ReusedList<MeshInstance>& meshes, const Mat4& wor
     }
     staging_.resize(first);
     for (const MeshInstance& m : meshes) {
-        GpuInstance& out = staging_[cursor[GroupIndex(m.pass, m.kind, IsBlended(m))]++];
+        GpuInstance& out = staging_[cursor[GroupIndex(m.pass, m.kind, LayerOf(m))]++];
         std::memcpy(out.model, m.model.m, sizeof out.model);
         out.color[0] = m.color.r, out.color[1] = m.color.g;
         out.color[2] = m.color.b, out.color[3] = m.color.a;
+        const bool shaped = IsShaped(m);
+        out.shape[0] = shaped ? m.shape.cornerRadius : 0;
+        out.shape[1] = shaped ? m.shape.softness : 0;
+        out.shape[2] = shaped ? m.shape.ring : 0;
+        out.shape[3] = shaped ? 1.0f : 0.0f;
     }
     for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Sprite}) {
-        SortFarthestFirst(groups_[GroupIndex(RenderPass::World, kind, true)], worldView);
-        SortFarthestFirst(groups_[GroupIndex(RenderPass::Ui, kind, true)], uiView);
+        for (MeshLayer layer : {MeshLayer::Edged, MeshLayer::Translucent}) {
+            SortFarthestFirst(groups_[GroupIndex(RenderPass::World, kind, layer)], worldView);
+            SortFarthestFirst(groups_[GroupIndex(RenderPass::Ui, kind, layer)], uiView);
+        }
     }
     if (instanced_) instances_.Upload(staging_.data(), staging_.size() * sizeof(GpuInstance));
 }
@@ -110,10 +123,10 @@ void MeshBatches::SortFarthestFirst(Range range, const Mat4& view) {
               [&](const GpuInstance& a, const GpuInstance& b) { return depth(a) > depth(b); });
 }
 
-int MeshBatches::Draw(RenderPass pass, bool blended, GLint litUniform) {
+int MeshBatches::Draw(RenderPass pass, MeshLayer layer, GLint litUniform) {
     int calls = 0;
     for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Sprite}) {
-        Range range = groups_[GroupIndex(pass, kind, blended)];
+        Range range = groups_[GroupIndex(pass, kind, layer)];
         if (range.count == 0) continue;
         bool solid = kind != MeshKind::Sprite;
         gl_->Uniform1f(litUniform, solid ? 1.0f : 0.0f);
@@ -136,6 +149,7 @@ int MeshBatches::DrawGroup(MeshKind kind, Range range) {
             for (GLuint c = 0; c < 4; ++c)
                 gl_->VertexAttrib4fv(kModel + c, &staging_[i].model[c * 4]);
             gl_->VertexAttrib4fv(kColor, staging_[i].color);
+            gl_->VertexAttrib4fv(kShape, staging_[i].shape);
             gl_->DrawElements(GL_TRIANGLES, s.indexCount, GL_UNSIGNED_SHORT, nullptr);
         }
         return static_cast<int>(range.count);
@@ -148,6 +162,8 @@ int MeshBatches::DrawGroup(MeshKind kind, Range range) {
     }
     gl_->VertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance),
                              Offset(base + offsetof(GpuInstance, color)));
+    gl_->VertexAttribPointer(kShape, 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance),
+                             Offset(base + offsetof(GpuInstance, shape)));
     gl_->DrawElementsInstanced(GL_TRIANGLES, s.indexCount, GL_UNSIGNED_SHORT, nullptr,
                                static_cast<GLsizei>(range.count));
     return 1;

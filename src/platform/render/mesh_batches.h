@@ -11,6 +11,12 @@
 
 namespace engine {
 
+// The order meshes of a pass are drawn in: opaque ones, then opaque sprites with a shaped
+// (anti-aliased) edge, blended but writing depth like the opaque ones so that labels and
+// sprites behind them stay hidden, then everything translucent without depth writes. The last
+// two are drawn farthest first.
+enum class MeshLayer { Opaque, Edged, Translucent };
+
 class MeshBatches {
 public:
     MeshBatches() = default;
@@ -25,11 +31,11 @@ public:
     // farthest first as seen through the view matrix of their pass.
     void Gather(const ReusedList<MeshInstance>& meshes, const Mat4& worldView, const Mat4& uiView);
 
-    // Draws the opaque or the blended groups of a pass with the mesh program in use; `litUniform`
-    // switches lighting on for boxes and spheres. Returns the number of draw calls made.
+    // Draws one layer's groups of a pass with the mesh program in use; `litUniform` switches
+    // lighting on for boxes and spheres. Returns the number of draw calls made.
     // NOTE: boxes and spheres are drawn with back faces culled, so a mirrored model matrix
     // (negative determinant) shows them inside out.
-    int Draw(RenderPass pass, bool blended, GLint litUniform);
+    int Draw(RenderPass pass, MeshLayer layer, GLint litUniform);
 
     int InstanceCount() const { return static_cast<int>(staging_.size()); }
 
@@ -37,6 +43,7 @@ private:
     struct GpuInstance {
         float model[16];
         float color[4];
+        float shape[4]; // corner radius, softness, ring, 1 when shaped
     };
     struct Shape {
         GLuint vao = 0, vertices = 0, indices = 0;
@@ -46,9 +53,10 @@ private:
         std::size_t first = 0, count = 0;
     };
     static constexpr int kKinds = 3;
-    static constexpr int kGroups = 2 * kKinds * 2;
+    static constexpr int kLayers = 3;
+    static constexpr int kGroups = 2 * kKinds * kLayers;
 
-    static int GroupIndex(RenderPass pass, MeshKind kind, bool blended);
+    static int GroupIndex(RenderPass pass, MeshKind kind, MeshLayer layer);
     void CreateShape(MeshKind kind);
     void SortFarthestFirst(Range range, const Mat4& view);
     int DrawGroup(MeshKind kind, Range range);

@@ -141,7 +141,8 @@ bool Renderer::Init(const Options& options, std::string& error) {
     SetUpTextArray(gl, r.text);
     SetUpParticleArray(gl, r.particles, r.particleCorners);
     gl.BindVertexArray(0);
-    log::Line("renderer ready on " + window_.GlVersion());
+    log::Line("renderer ready on " + window_.GlVersion() +
+              (window_.Samples() > 1 ? ", " + std::to_string(window_.Samples()) + "x MSAA" : ""));
     return true;
 }
 
@@ -162,17 +163,19 @@ void Renderer::Draw(const DrawList& list) {
     if (list.sky.enabled) DrawSky(list.sky);
 
     // World: opaque shapes write depth; then everything blended, which only tests it.
-    DrawMeshes(RenderPass::World, false, worldVp, list.light);
+    DrawMeshes(list, RenderPass::World, MeshLayer::Opaque, worldVp);
+    DrawMeshes(list, RenderPass::World, MeshLayer::Edged, worldVp);
     DrawLines(list, worldVp);
     DrawParticles(list, worldVp);
-    DrawMeshes(RenderPass::World, true, worldVp, list.light);
+    DrawMeshes(list, RenderPass::World, MeshLayer::Translucent, worldVp);
     DrawText(RenderPass::World, worldVp);
 
     // UI over the world, with a depth buffer of its own.
     r.gl.DepthMask(GL_TRUE);
     r.gl.Clear(GL_DEPTH_BUFFER_BIT);
-    DrawMeshes(RenderPass::Ui, false, uiVp, list.light);
-    DrawMeshes(RenderPass::Ui, true, uiVp, list.light);
+    DrawMeshes(list, RenderPass::Ui, MeshLayer::Opaque, uiVp);
+    DrawMeshes(list, RenderPass::Ui, MeshLayer::Edged, uiVp);
+    DrawMeshes(list, RenderPass::Ui, MeshLayer::Translucent, uiVp);
     DrawText(RenderPass::Ui, uiVp);
 
     r.gl.BindVertexArray(0);
@@ -239,19 +242,33 @@ void Renderer::DrawSky(const SkyGradient& sky) {
     ++stats_.drawCalls;
 }
 
-void Renderer::DrawMeshes(RenderPass pass, bool blended, const Mat4& vp,
-                          const DirectionalLight& light) {
+void Renderer::DrawMeshes(const DrawList& list, RenderPass pass, MeshLayer layer, const Mat4& vp) {
     Impl& r = *impl_;
     const ShaderProgram& p = r.meshProgram;
+    const DirectionalLight& light = list.light;
     p.Use();
     r.gl.Enable(GL_DEPTH_TEST);
-    SetBlending(blended);
+    SetBlending(layer != MeshLayer::Opaque);
+    if (layer == MeshLayer::Edged) r.gl.DepthMask(GL_TRUE);
     r.gl.UniformMatrix4fv(p.Uniform("uViewProjection"), 1, GL_FALSE, &vp.m[0][0]);
+    // Fog fades the world into the sky behind it, so far objects arrive out of the sky instead
+    // of popping in at the far plane.
+    const CameraView& camera = list.world;
+    const bool fog = pass == RenderPass::World && camera.fogEnd > camera.fogStart;
+    r.gl.Uniform3f(p.Uniform("uFog"), camera.fogStart, fog ? camera.fogEnd : 0, ScreenSize().y);
+    r.gl.Uniform3f(p.Uniform("uCameraPosition"), camera.position.x, camera.position.y,
+                   camera.position.z);
+    Color bottom = list.sky.enabled ? list.sky.bottom : camera.background;
+    Color top = list.sky.enabled ? list.sky.top : camera.background;
+    Color middle = list.sky.enabled ? list.sky.middle.value_or(Lerp(bottom, top, 0.5f)) : bottom;
+    r.gl.Uniform3f(p.Uniform("uFogBottom"), bottom.r, bottom.g, bottom.b);
+    r.gl.Uniform3f(p.Uniform("uFogMiddle"), middle.r, middle.g, middle.b);
+    r.gl.Uniform3f(p.Uniform("uFogTop"), top.r, top.g, top.b);
     Vec3 d = Normalized(light.direction);
     r.gl.Uniform3f(p.Uniform("uLightDirection"), d.x, d.y, d.z);
     r.gl.Uniform3f(p.Uniform("uLightColor"), light.color.r, light.color.g, light.color.b);
     r.gl.Uniform3f(p.Uniform("uAmbient"), light.ambient.r, light.ambient.g, light.ambient.b);
-    stats_.drawCalls += r.meshes.Draw(pass, blended, p.Uniform("uLit"));
+    stats_.drawCalls += r.meshes.Draw(pass, layer, p.Uniform("uLit"));
 }
 
 void Renderer::DrawLines(const DrawList& list, const Mat4& vp) {

@@ -13,6 +13,7 @@
 #include "platform/render/draw_list.h"
 #include "platform/render/frame_stats.h"
 #include "platform/render/image.h"
+#include "platform/render/mesh_batches.h"
 
 namespace engine {
 
@@ -21,7 +22,8 @@ class Window;
 class Renderer {
 public:
     struct Options {
-        std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        // The game's display face (bold, rounded), shipped with its licence in assets/fonts/.
+        std::string fontPath = GAME_ASSETS_DIR "/fonts/Comfortaa-Bold.ttf";
         int glyphAtlasSize = 1024; // texels per side of the glyph texture
         bool instanced = true;     // false draws every mesh with its own call (a baseline)
     };
@@ -65,7 +67,7 @@ private:
     void BeginFrame(const DrawList& list, Vec2 screen);
     void PrepareText(const DrawList& list, const Mat4& worldVp, const Mat4& uiVp, Vec2 screen);
     void DrawSky(const SkyGradient& sky);
-    void DrawMeshes(RenderPass pass, bool blended, const Mat4& vp, const DirectionalLight& light);
+    void DrawMeshes(const DrawList& list, RenderPass pass, MeshLayer layer, const Mat4& vp);
     void DrawLines(const DrawList& list, const Mat4& vp);
     void DrawParticles(const DrawList& list, const Mat4& vp);
     void DrawText(RenderPass pass, const Mat4& vp);

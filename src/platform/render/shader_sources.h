@@ -4,7 +4,8 @@
 
 namespace engine::shaders {
 
-// Instanced boxes, spheres and sprites: per instance a model matrix and a colour.
+// Instanced boxes, spheres and sprites: per instance a model matrix, a colour and a sprite
+// shape (corner radius, softness, ring; see SpriteShape).
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -13,9 +14,14 @@ layout(location = 3) in vec4 aModel1;
 layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
+layout(location = 7) in vec4 aShape;
 uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec4 vColor;
+out vec3 vWorld;
+out vec2 vLocal;
+out vec2 vHalf;
+out vec4 vShape;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     // For model = R * S, R * S^-1 * n points the way the inverse transpose would take n,
@@ -24,24 +30,67 @@ void main() {
                        dot(aModel2.xyz, aModel2.xyz));
     vNormal = mat3(model) * (aNormal / max(scale2, vec3(1e-12)));
     vColor = aColor;
-    gl_Position = uViewProjection * model * vec4(aPosition, 1.0);
+    vec2 size = sqrt(scale2.xy);
+    vLocal = aPosition.xy * size;
+    vHalf = 0.5 * size;
+    vShape = aShape;
+    vec4 world = model * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    gl_Position = uViewProjection * world;
 }
 )";
 
 inline constexpr const char* kMeshFragment = R"(
 in vec3 vNormal;
 in vec4 vColor;
+in vec3 vWorld;
+in vec2 vLocal;
+in vec2 vHalf;
+in vec4 vShape;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform float uLit;
+uniform vec3 uCameraPosition;
+uniform vec3 uFog;       // start and end distance (end 0: no fog), screen height in pixels
+uniform vec3 uFogBottom; // the sky at the bottom, middle and top of the screen
+uniform vec3 uFogMiddle;
+uniform vec3 uFogTop;
 layout(location = 0) out vec4 fragColor;
+
+// Coverage of the sprite's shape at this fragment, anti-aliased over one pixel.
+float ShapeAlpha() {
+    float side = 2.0 * min(vHalf.x, vHalf.y);
+    float radius = clamp(vShape.x, 0.0, 0.5) * side;
+    vec2 q = abs(vLocal) - vHalf + radius;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+    float ring = vShape.z * side;
+    if (ring > 0.0) d = abs(d + 0.5 * ring) - 0.5 * ring;
+    float pixel = max(fwidth(d), 1e-6);
+    float soft = vShape.y * side;
+    if (soft > 0.0) return 1.0 - smoothstep(-soft, 0.5 * pixel, d);
+    return clamp(0.5 - d / pixel, 0.0, 1.0);
+}
+
 void main() {
+    float alpha = vColor.a;
+    if (uLit < 0.5 && vShape.w > 0.5) {
+        alpha *= ShapeAlpha();
+        if (alpha <= 0.0) discard;
+    }
     float len = length(vNormal);
     vec3 n = len > 0.0 ? vNormal / len : vec3(0.0, 1.0, 0.0);
     float facing = max(dot(n, -uLightDirection), 0.0);
     vec3 lit = vColor.rgb * (uAmbient + uLightColor * facing);
-    fragColor = vec4(mix(vColor.rgb, lit, uLit), vColor.a);
+    vec3 rgb = mix(vColor.rgb, lit, uLit);
+    if (uFog.y > 0.0) {
+        float t = clamp(gl_FragCoord.y / uFog.z, 0.0, 1.0);
+        vec3 sky = t < 0.5 ? mix(uFogBottom, uFogMiddle, t * 2.0)
+                           : mix(uFogMiddle, uFogTop, t * 2.0 - 1.0);
+        float f = smoothstep(uFog.x, uFog.y, distance(vWorld, uCameraPosition));
+        rgb = mix(rgb, sky, f);
+    }
+    fragColor = vec4(rgb, alpha);
 }
 )";
 

@@ -1,5 +1,8 @@
 #include "platform/render/text_batch.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 namespace {
 
@@ -85,8 +88,31 @@ void TextBatch::MeasureLines(int sizeIndex, GlyphAtlas& atlas) {
 void TextBatch::AddLabel(const TextItem& item, int sizeIndex, GlyphAtlas& atlas) {
     DecodeUtf8(item.text, codepoints_);
     MeasureLines(sizeIndex, atlas);
-    const GlyphAtlas::Metrics& metrics = atlas.MetricsAt(sizeIndex);
     float scale = item.size / GlyphAtlas::RasterSize(sizeIndex);
+    if (item.maxWidth > 0) {
+        float widest = *std::max_element(lineWidths_.begin(), lineWidths_.end()) * scale;
+        if (widest > item.maxWidth) scale *= item.maxWidth / widest;
+    }
+    if (item.outline > 0) {
+        // The glyphs drawn around their own place, in a ring of copies, before the fill: the
+        // fill's quads come later in the batch, so they draw over the outline.
+        Color color = item.outlineColor;
+        color.a *= item.color.a;
+        const float radius = item.outline * item.size / scale;
+        const Vec2 shift = item.outlineOffset * (item.size / scale);
+        constexpr int kCopies = 12;
+        for (int k = 0; k < kCopies; ++k) {
+            float angle = 6.2831853f * static_cast<float>(k) / kCopies;
+            Vec2 offset = shift + Vec2{std::cos(angle), std::sin(angle)} * radius;
+            AddGlyphs(item, sizeIndex, scale, offset, color, atlas);
+        }
+    }
+    AddGlyphs(item, sizeIndex, scale, {}, item.color, atlas);
+}
+
+void TextBatch::AddGlyphs(const TextItem& item, int sizeIndex, float scale, Vec2 offset,
+                          Color color, GlyphAtlas& atlas) {
+    const GlyphAtlas::Metrics& metrics = atlas.MetricsAt(sizeIndex);
     float blockHeight = metrics.ascent - metrics.descent +
                         metrics.lineSkip * static_cast<float>(lineWidths_.size() - 1);
     float top = item.baseline == TextBaseline::Top      ? 0
@@ -107,7 +133,8 @@ void TextBatch::AddLabel(const TextItem& item, int sizeIndex, GlyphAtlas& atlas)
         const GlyphAtlas::Glyph* g = atlas.Find(sizeIndex, cp);
         if (g == nullptr) continue;
         pen += atlas.Kerning(sizeIndex, previous, cp);
-        if (g->width > 0) AddQuad(item, scale, pen + g->left, baseline + g->top, *g);
+        if (g->width > 0)
+            AddQuad(item, scale, pen + g->left + offset.x, baseline + g->top + offset.y, *g, color);
         pen += g->advance;
         previous = cp;
     }
@@ -115,16 +142,16 @@ void TextBatch::AddLabel(const TextItem& item, int sizeIndex, GlyphAtlas& atlas)
 
 // A glyph quad whose top-left corner is at (x0, y0) label pixels.
 void TextBatch::AddQuad(const TextItem& item, float scale, float x0, float y0,
-                        const GlyphAtlas::Glyph& g) {
+                        const GlyphAtlas::Glyph& g, Color color) {
     float x1 = x0 + g.width, y1 = y0 - g.height;
     auto base = static_cast<std::uint32_t>(vertices_.size());
     auto at = [&](float x, float y) {
         return item.model.TransformPoint({x * scale, y * scale, 0});
     };
-    vertices_.push_back({at(x0, y0), g.u0, g.v0, item.color});
-    vertices_.push_back({at(x1, y0), g.u1, g.v0, item.color});
-    vertices_.push_back({at(x1, y1), g.u1, g.v1, item.color});
-    vertices_.push_back({at(x0, y1), g.u0, g.v1, item.color});
+    vertices_.push_back({at(x0, y0), g.u0, g.v0, color});
+    vertices_.push_back({at(x1, y0), g.u1, g.v0, color});
+    vertices_.push_back({at(x1, y1), g.u1, g.v1, color});
+    vertices_.push_back({at(x0, y1), g.u0, g.v1, color});
     indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 

@@ -20,7 +20,8 @@ class TextBatch {
 public:
     // Replaces the output with the glyph quads of the labels of `pass`. Each label is rendered
     // at the atlas size nearest above the pixel size it shows at through `viewProjection` on a
-    // screen of `screenSize`. Labels behind the camera or fully transparent are skipped.
+    // screen of `screenSize`. Labels behind the camera or fully transparent are skipped. A
+    // label's maxWidth and outline (see TextItem) are applied here.
     void Build(const ReusedList<TextItem>& texts, RenderPass pass, const Mat4& viewProjection,
                Vec2 screenSize, GlyphAtlas& atlas);
 
@@ -35,7 +36,10 @@ public:
 private:
     void AddLabel(const TextItem& item, int sizeIndex, GlyphAtlas& atlas);
     void MeasureLines(int sizeIndex, GlyphAtlas& atlas);
-    void AddQuad(const TextItem& item, float scale, float x0, float y0, const GlyphAtlas::Glyph& g);
+    void AddGlyphs(const TextItem& item, int sizeIndex, float scale, Vec2 offset, Color color,
+                   GlyphAtlas& atlas);
+    void AddQuad(const TextItem& item, float scale, float x0, float y0, const GlyphAtlas::Glyph& g,
+                 Color color);
 
     std::vector<char32_t> codepoints_;
     std::vector<float> lineWidths_;

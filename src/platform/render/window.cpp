@@ -21,8 +21,10 @@ constexpr KeyBinding kKeyBindings[] = {
     {SDLK_KP_ENTER, Key::Enter},   {SDLK_ESCAPE, Key::Escape},  {SDLK_AC_BACK, Key::Back},
 };
 
-void SetContextAttributes(bool gles) {
+void SetContextAttributes(bool gles, int samples) {
     SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -98,7 +100,13 @@ bool Window::Open(const Options& options, std::string& error) {
 // NOTE: the window is made anew for each kind of context: some drivers pick the window's pixel
 // format from the attributes set when it is created.
 bool Window::OpenWithContext(const Options& options, bool gles, std::string& error) {
-    SetContextAttributes(gles);
+    // Multisampled where the driver offers it; a driver without it gets the same window plain.
+    if (options.samples > 0 && OpenWithContext(options, gles, options.samples, error)) return true;
+    return OpenWithContext(options, gles, 0, error);
+}
+
+bool Window::OpenWithContext(const Options& options, bool gles, int samples, std::string& error) {
+    SetContextAttributes(gles, samples);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     Vec2 size = FitToDisplay(options.width, options.height);
@@ -119,6 +127,8 @@ bool Window::OpenWithContext(const Options& options, bool gles, std::string& err
     const unsigned char* version = getString ? getString(0x1F02 /* GL_VERSION */) : nullptr;
     glVersion_ = version ? reinterpret_cast<const char*>(version) : "unknown";
     gles_ = glVersion_.rfind("OpenGL ES", 0) == 0;
+    int got = 0;
+    samples_ = SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got) == 0 ? got : 0;
     error.clear();
     return true;
 }

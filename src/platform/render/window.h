@@ -32,6 +32,7 @@ public:
         GraphicsApi api = GraphicsApi::Auto;
         float fallbackDpi = 160; // reported by Dpi() when the system reports none
         int framesPerSecond = 60;
+        int samples = 4; // multisample anti-aliasing where the driver offers it; 0: none
     };
 
     // Opens the window and makes its context current. On failure returns null and sets `error`
@@ -67,6 +68,8 @@ public:
     bool VsyncPaces() const { return vsyncPaces_; }
     // The context's version string, for logs and reports.
     const std::string& GlVersion() const { return glVersion_; }
+    // Samples per pixel of the drawing surface (0 or 1: no multisampling).
+    int Samples() const { return samples_; }
 
     SDL_Window* Handle() const { return window_; }
 
@@ -74,6 +77,7 @@ private:
     Window() = default;
     bool Open(const Options& options, std::string& error);
     bool OpenWithContext(const Options& options, bool gles, std::string& error);
+    bool OpenWithContext(const Options& options, bool gles, int samples, std::string& error);
     static Vec2 FitToDisplay(int width, int height);
     void SetupVsync();
     void UpdateDrawableSize();
@@ -88,6 +92,7 @@ private:
     void* context_ = nullptr;
     bool videoStarted_ = false;
     bool gles_ = false;
+    int samples_ = 0;
     bool vsyncPaces_ = false;
     std::string glVersion_;
     float fallbackDpi_ = 160;

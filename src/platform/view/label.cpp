@@ -13,7 +13,12 @@ void Label::AppendTo(DrawList& list) const {
     t.align = align_;
     t.baseline = TextBaseline::Middle;
     t.pass = pass_;
-    t.model = object().LocalToWorld();
+    const Mat4 world = object().LocalToWorld();
+    t.model = offset_ == Vec3{} ? world : world * Mat4::Trs(offset_, Quat{}, {1, 1, 1});
+    t.maxWidth = maxWidth_;
+    t.outline = outline_.width;
+    t.outlineColor = outline_.color;
+    t.outlineOffset = outline_.offset;
 }
 
 } // namespace engine

@@ -22,6 +22,20 @@ public:
     RenderPass Pass() const { return pass_; }
     TextAlign Align() const { return align_; }
     void SetAlign(TextAlign align) { align_ = align; }
+    // 0: no limit. Otherwise the text shrinks evenly to be no wider than this (label units).
+    float MaxWidth() const { return maxWidth_; }
+    void SetMaxWidth(float width) { maxWidth_ = width; }
+    // An outline (or, moved down, a drop shadow) drawn under the glyphs; see TextItem.
+    struct Outline {
+        float width = 0; // a fraction of the size; 0: none
+        Color color{0, 0, 0, 1};
+        Vec2 offset;
+    };
+    // Where the text sits from the object's origin, in the object's local space.
+    Vec3 Offset() const { return offset_; }
+    void SetOffset(Vec3 offset) { offset_ = offset; }
+    const Outline& GetOutline() const { return outline_; }
+    void SetOutline(const Outline& outline) { outline_ = outline; }
 
     Color GetColor() const override { return color_; }
     void SetColor(Color color) override { color_ = color; }
@@ -33,6 +47,9 @@ private:
     Color color_;
     RenderPass pass_;
     TextAlign align_ = TextAlign::Center;
+    float maxWidth_ = 0;
+    Vec3 offset_;
+    Outline outline_;
 };
 
 } // namespace engine

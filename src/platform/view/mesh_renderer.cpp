@@ -31,6 +31,7 @@ void MeshRenderer::AppendTo(DrawList& list) const {
     Mat4 world = object().LocalToWorld();
     m.model = offset_ == Vec3{} ? world : world * Mat4::Trs(offset_, Quat{}, {1, 1, 1});
     m.color = GetColor();
+    m.shape = shape_;
 }
 
 } // namespace engine

@@ -25,6 +25,9 @@ public:
     RenderPass Pass() const { return pass_; }
     Vec3 Offset() const { return offset_; }
     void SetOffset(Vec3 offset) { offset_ = offset; }
+    // A sprite's rounded corners, soft edge or ring (see SpriteShape); boxes and spheres ignore it.
+    const SpriteShape& Shape() const { return shape_; }
+    void SetShape(const SpriteShape& shape) { shape_ = shape; }
 
     // The material shared with other renderers.
     const std::shared_ptr<Material>& SharedMaterial() const { return material_; }
@@ -42,6 +45,7 @@ private:
     MeshKind kind_;
     RenderPass pass_;
     Vec3 offset_;
+    SpriteShape shape_;
     std::shared_ptr<Material> material_;
     bool ownsInstance_ = false;
 };

@@ -52,6 +52,9 @@ ComponentBuild ParseCamera(const Fields& f) {
     v.nearClip = f.GetFloat("near", 0.3f);
     v.farClip = f.GetFloat("far", 1000);
     v.background = f.GetColor("background", {0, 0, 0, 1});
+    v.fogStart = f.GetFloat("fogStart", 0);
+    v.fogEnd = f.GetFloat("fogEnd", 0);
+    if (v.fogEnd != 0 && v.fogEnd <= v.fogStart) f.Fail("fogEnd", "needs fogStart < fogEnd");
     if (v.fieldOfView <= 0 || v.fieldOfView >= 180) f.Fail("fieldOfView", "must be in (0, 180)");
     if (v.orthographicSize <= 0) f.Fail("orthographicSize", "must be above 0");
     if (v.nearClip <= 0 || v.farClip <= v.nearClip) f.Fail("far", "needs 0 < near < far");
@@ -89,11 +92,22 @@ ComponentBuild ParseMeshRenderer(const Fields& f) {
     if (f.Has("color")) color = f.GetColor("color");
     if (material.empty() && !color) f.Fail("needs a \"material\" or a \"color\"");
     Vec3 offset = f.GetVec3("offset", {0, 0, 0});
+    SpriteShape shape;
+    shape.cornerRadius = f.GetFloat("cornerRadius", 0);
+    shape.softness = f.GetFloat("softness", 0);
+    shape.ring = f.GetFloat("ring", 0);
+    if (shape.cornerRadius < 0 || shape.cornerRadius > 0.5f)
+        f.Fail("cornerRadius", "must be 0..0.5");
+    if (shape.softness < 0 || shape.softness > 0.5f) f.Fail("softness", "must be 0..0.5");
+    if (shape.ring < 0 || shape.ring > 0.5f) f.Fail("ring", "must be 0..0.5");
+    if (!shape.IsPlain() && kind != MeshKind::Sprite)
+        f.Fail("cornerRadius", "only a sprite has a shape");
     return [=](Object& self, Object&) {
         auto shared = material.empty() ? std::make_shared<Material>()
                                        : self.scene().Service<MaterialLibrary>().Get(material);
         auto& r = self.Add<MeshRenderer>(kind, shared, pass);
         r.SetOffset(offset);
+        r.SetShape(shape);
         if (color) r.SetColor(*color);
     };
 }
@@ -107,7 +121,25 @@ ComponentBuild ParseLabel(const Fields& f) {
         f, "align", "center",
         {{"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}});
     if (size <= 0) f.Fail("size", "must be above 0");
-    return [=](Object& self, Object&) { self.Add<Label>(text, size, color, pass).SetAlign(align); };
+    float maxWidth = f.GetFloat("maxWidth", 0);
+    Vec3 offset = f.GetVec3("offset", {0, 0, 0});
+    if (maxWidth < 0) f.Fail("maxWidth", "cannot be negative");
+    Label::Outline outline;
+    if (f.Has("outline")) {
+        Fields o = f.GetObject("outline");
+        outline.width = o.GetFloat("width");
+        outline.color = o.GetColor("color", outline.color);
+        Vec3 offset = o.GetVec3("offset", {0, 0, 0});
+        outline.offset = {offset.x, offset.y};
+        if (outline.width <= 0 || outline.width > 0.5f) o.Fail("width", "must be in (0, 0.5]");
+    }
+    return [=](Object& self, Object&) {
+        auto& label = self.Add<Label>(text, size, color, pass);
+        label.SetAlign(align);
+        label.SetMaxWidth(maxWidth);
+        label.SetOffset(offset);
+        label.SetOutline(outline);
+    };
 }
 
 // A whole capacity every frame at 60 frames per second.

@@ -46,7 +46,7 @@ void FillScene(DrawList& list, Vec2 screen) {
     list.Clear();
     SetCameras(list, screen);
     list.meshes.Add(
-        {MeshKind::Box, RenderPass::World, Mat4::Trs(kBoxCenter, {}, {2, 2, 2}), kBoxColor});
+        {MeshKind::Box, RenderPass::World, Mat4::Trs(kBoxCenter, {}, {2, 2, 2}), kBoxColor, {}});
     LineStripItem& strip = list.lines.AddSlot();
     strip.points = {{kLineStart, 0.6f, {1, 1, 0, 1}}, {kLineEnd, 0.6f, {1, 1, 0, 0}}};
     TextItem& label = list.texts.AddSlot();
@@ -56,7 +56,11 @@ void FillScene(DrawList& list, Vec2 screen) {
                      TextAlign::Center,
                      TextBaseline::Middle,
                      RenderPass::Ui,
-                     Mat4::Trs(kLabelPosition, {}, {1, 1, 1})};
+                     Mat4::Trs(kLabelPosition, {}, {1, 1, 1}),
+                     0,
+                     0,
+                     {0, 0, 0, 1},
+                     {}};
 }
 
 // Expected colour of a face whose outward normal is `normal`, by the light model of DrawList.
@@ -181,7 +185,17 @@ TEST_P(RendererTest, AlignAndBaselinePutTheLabelOnTheRightSideOfItsAnchor) {
     for (const Case& c : cases) {
         DrawList list;
         SetCameras(list, screen);
-        list.texts.Add({"Ag", kWhite, 40, c.align, c.baseline, RenderPass::Ui, Mat4{}});
+        list.texts.Add({"Ag",
+                        kWhite,
+                        40,
+                        c.align,
+                        c.baseline,
+                        RenderPass::Ui,
+                        Mat4{},
+                        0,
+                        0,
+                        {0, 0, 0, 1},
+                        {}});
         DrawAndCapture(list);
         Bounds b = WhiteBounds(image);
         ASSERT_GE(b.x1, b.x0);
@@ -215,8 +229,17 @@ TEST_P(RendererTest, WorldLabelShowsWhereItsModelMatrixPutsIt) {
     DrawList list;
     SetCameras(list, screen);
     Vec3 at{-2, 1, 4};
-    list.texts.Add({"+5", kWhite, 1, TextAlign::Center, TextBaseline::Middle, RenderPass::World,
-                    Mat4::Trs(at, {}, {1, 1, 1})});
+    list.texts.Add({"+5",
+                    kWhite,
+                    1,
+                    TextAlign::Center,
+                    TextBaseline::Middle,
+                    RenderPass::World,
+                    Mat4::Trs(at, {}, {1, 1, 1}),
+                    0,
+                    0,
+                    {0, 0, 0, 1},
+                    {}});
     DrawAndCapture(list);
     Bounds b = WhiteBounds(image);
     ASSERT_GE(b.x1, b.x0);
@@ -264,9 +287,12 @@ TEST_P(RendererTest, UiSpritesDrawOverTheWorldNearestFirstAndUnlit) {
     // UI pixel units: put a blue sprite over the box, and a green one in front of its left half.
     Vec3 at{box.x - screen.x / 2, screen.y / 2 - box.y, 0};
     Color blue{0, 0, 1, 1}, green{0, 1, 0, 1};
-    list.meshes.Add({MeshKind::Sprite, RenderPass::Ui, Mat4::Trs(at, {}, {100, 100, 1}), blue});
-    list.meshes.Add({MeshKind::Sprite, RenderPass::Ui,
-                     Mat4::Trs(at + Vec3{-25, 0, -1}, {}, {50, 100, 1}), green});
+    list.meshes.Add({MeshKind::Sprite, RenderPass::Ui, Mat4::Trs(at, {}, {100, 100, 1}), blue, {}});
+    list.meshes.Add({MeshKind::Sprite,
+                     RenderPass::Ui,
+                     Mat4::Trs(at + Vec3{-25, 0, -1}, {}, {50, 100, 1}),
+                     green,
+                     {}});
     DrawAndCapture(list);
     EXPECT_LT(Distance(PixelAt({box.x + 25, box.y}), blue), 0.01f);
     EXPECT_LT(Distance(PixelAt({box.x - 25, box.y}), green), 0.01f);
@@ -276,7 +302,7 @@ TEST_P(RendererTest, TranslucentSpriteBlendsOverWhatIsBehindIt) {
     DrawList list;
     SetCameras(list, screen);
     list.meshes.Add(
-        {MeshKind::Sprite, RenderPass::Ui, Mat4::Trs({}, {}, {200, 200, 1}), {1, 1, 1, 0.5f}});
+        {MeshKind::Sprite, RenderPass::Ui, Mat4::Trs({}, {}, {200, 200, 1}), {1, 1, 1, 0.5f}, {}});
     DrawAndCapture(list);
     EXPECT_LT(Distance(PixelAt(screen * 0.5f), Lerp(kBackground, kWhite, 0.5f)), 0.02f);
 }
@@ -288,7 +314,8 @@ TEST_P(RendererTest, SphereAndParticlesShowWhereTheyAre) {
     list.meshes.Add({MeshKind::Sphere,
                      RenderPass::World,
                      Mat4::Trs(sphere, {}, {2, 2, 2}),
-                     {0.1f, 0.8f, 0.1f, 1}});
+                     {0.1f, 0.8f, 0.1f, 1},
+                     {}});
     list.particles.Add({particle, 0.5f, {1, 0, 1, 1}});
     DrawAndCapture(list);
     Color sphereShown = PixelAt(Xy(WorldToScreenPoint(list.world, sphere, screen)));
@@ -303,13 +330,24 @@ TEST_P(RendererTest, ThreeHundredBoxesAndTenLabelsTakeTwoDrawCalls) {
     SetCameras(list, screen);
     for (int i = 0; i < 300; ++i) {
         Vec3 p{static_cast<float>(i % 10) - 4.5f, 0, static_cast<float>(i / 10)};
-        list.meshes.Add(
-            {MeshKind::Box, RenderPass::World, Mat4::Trs(p, {}, {0.8f, 0.8f, 0.8f}), kBoxColor});
+        list.meshes.Add({MeshKind::Box,
+                         RenderPass::World,
+                         Mat4::Trs(p, {}, {0.8f, 0.8f, 0.8f}),
+                         kBoxColor,
+                         {}});
     }
     for (int i = 0; i < 10; ++i) {
-        list.texts.Add({"label " + std::to_string(i), kWhite, 24, TextAlign::Left,
-                        TextBaseline::Top, RenderPass::Ui,
-                        Mat4::Trs({-250, 400 - 40.0f * i, 0}, {}, {1, 1, 1})});
+        list.texts.Add({"label " + std::to_string(i),
+                        kWhite,
+                        24,
+                        TextAlign::Left,
+                        TextBaseline::Top,
+                        RenderPass::Ui,
+                        Mat4::Trs({-250, 400 - 40.0f * i, 0}, {}, {1, 1, 1}),
+                        0,
+                        0,
+                        {0, 0, 0, 1},
+                        {}});
     }
     DrawAndCapture(list);
     EXPECT_EQ(renderer().LastFrame().drawCalls, 2); // one for the boxes, one for the labels
@@ -342,7 +380,8 @@ TEST_P(RendererTest, SteadyFramesAllocateNothing) {
         list.meshes.Add({MeshKind::Sphere,
                          RenderPass::World,
                          Mat4::Trs({-2, 0, 3}, {}, {1, 1, 1}),
-                         {0, 1, 0, 0.5f}});
+                         {0, 1, 0, 0.5f},
+                         {}});
     };
     for (int warmUp = 0; warmUp < 2; ++warmUp) {
         fill();
@@ -372,6 +411,136 @@ TEST_P(RendererTest, ScreenshotFileHoldsTheFrame) {
     EXPECT_EQ(signature[2], 'N');
     EXPECT_FALSE(renderer().Screenshot("/nonexistent-dir/x.png", error));
     EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos);
+}
+
+// A 200 x 100 sprite at the screen's centre in the UI's pixel units.
+MeshInstance ShapedSprite(SpriteShape shape, Color color = kWhite, float z = 0) {
+    MeshInstance m;
+    m.kind = MeshKind::Sprite;
+    m.pass = RenderPass::Ui;
+    m.model = Mat4::Trs({0, 0, z}, {}, {200, 100, 1});
+    m.color = color;
+    m.shape = shape;
+    return m;
+}
+
+// Corner radius, soft edge and ring are fractions of the shorter side (100 pixels here).
+TEST_P(RendererTest, SpriteShapesRoundFadeAndHollowTheirEdges) {
+    struct Case {
+        const char* name;
+        SpriteShape shape;
+        Vec2 offset; // from the screen's centre, pixels (y down)
+        float cover; // how much of the sprite's white shows there, 0..1
+    } const cases[] = {
+        {"plain corner", {}, {97, 47}, 1},
+        {"rounded corner cut", {0.25f, 0, 0}, {97, 47}, 0},
+        {"rounded edge kept", {0.25f, 0, 0}, {97, 0}, 1},
+        {"just inside the curve", {0.25f, 0, 0}, {75 + 14, 25 + 14}, 1},
+        {"just outside the curve", {0.25f, 0, 0}, {75 + 20, 25 + 20}, 0},
+        {"pill end", {0.5f, 0, 0}, {98, 0}, 1},
+        {"pill end's corner", {0.5f, 0, 0}, {95, 40}, 0},
+        {"soft centre", {0, 0.5f, 0}, {0, 0}, 1},
+        {"soft half way", {0, 0.5f, 0}, {0, 25}, 0.5f},
+        {"ring band", {0, 0, 0.1f}, {95, 0}, 1},
+        {"ring hollow", {0, 0, 0.1f}, {80, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawList list;
+        SetCameras(list, screen);
+        list.meshes.Add(ShapedSprite(c.shape));
+        DrawAndCapture(list);
+        Color got = PixelAt(screen * 0.5f + c.offset);
+        Color want = Lerp(kBackground, kWhite, c.cover);
+        EXPECT_LT(Distance(got, want), c.cover == 0.5f ? 0.12f : 0.03f);
+    }
+}
+
+// An opaque rounded sprite hides a label behind it, as an opaque plain one does; a translucent
+// one does not.
+TEST_P(RendererTest, AnOpaqueShapedSpriteHidesALabelBehindIt) {
+    for (float alpha : {1.0f, 0.5f}) {
+        SCOPED_TRACE(alpha);
+        DrawList list;
+        SetCameras(list, screen);
+        list.meshes.Add(ShapedSprite({0.3f, 0, 0}, {0, 0, 0, alpha}, 0));
+        TextItem label;
+        label.text = "HIDDEN";
+        label.color = kWhite;
+        label.size = 40;
+        label.model = Mat4::Trs({0, 0, 5}, {}, {1, 1, 1}); // behind the sprite
+        list.texts.Add(label);
+        DrawAndCapture(list);
+        int white = 0;
+        for (int y = -30; y <= 30; ++y)
+            for (int x = -90; x <= 90; ++x)
+                white +=
+                    PixelAt(screen * 0.5f + Vec2{static_cast<float>(x), static_cast<float>(y)}).r >
+                    0.8f;
+        if (alpha == 1) {
+            EXPECT_EQ(white, 0);
+        } else {
+            EXPECT_GT(white, 50);
+        }
+    }
+}
+
+TEST_P(RendererTest, AnOutlineRingsTheGlyphsAndMaxWidthShrinksTheLabel) {
+    auto bounds = [&](Color of) {
+        Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+        for (int y = 0; y < image.Height(); ++y)
+            for (int x = 0; x < image.Width(); ++x)
+                if (Distance(image.At(x, y), of) < 0.1f) {
+                    lo = {std::min(lo.x, float(x)), std::min(lo.y, float(y))};
+                    hi = {std::max(hi.x, float(x)), std::max(hi.y, float(y))};
+                }
+        return std::pair{lo, hi};
+    };
+    TextItem label;
+    label.text = "WIDE LABEL";
+    label.color = kWhite;
+    label.size = 60;
+    DrawList list;
+    SetCameras(list, screen);
+    list.texts.Add(label);
+    DrawAndCapture(list, "_plain");
+    auto [plainLo, plainHi] = bounds(kWhite);
+    const float plainWidth = plainHi.x - plainLo.x;
+    ASSERT_GT(plainWidth, 200);
+
+    list.texts.Clear();
+    label.maxWidth = 150;
+    label.outline = 0.1f;
+    label.outlineColor = {1, 0, 0, 1};
+    list.texts.Add(label);
+    DrawAndCapture(list, "_outlined");
+    auto [lo, hi] = bounds(kWhite);
+    auto [redLo, redHi] = bounds({1, 0, 0, 1});
+    EXPECT_LE(hi.x - lo.x, 151) << "shrunk to its maximum width";
+    EXPECT_GT(hi.x - lo.x, 140);
+    // The red ring stands 0.1 of the label's size around the white, however far it shrank.
+    const float ring = 0.1f * 60;
+    EXPECT_NEAR(lo.x - redLo.x, ring, 2.5f);
+    EXPECT_NEAR(redHi.x - hi.x, ring, 2.5f);
+}
+
+// With fog, a far box takes the sky's colour at its height on the screen; a near one keeps its own.
+TEST_P(RendererTest, FogFadesFarBoxesIntoTheSky) {
+    DrawList list;
+    SetCameras(list, screen);
+    list.sky = {true, kSkyBottom, kSkyTop, std::nullopt};
+    list.world.fogStart = 20;
+    list.world.fogEnd = 60;
+    const Vec3 nearBox{0, 0, 5}, farBox{0, 5, 80};
+    for (Vec3 at : {nearBox, farBox})
+        list.meshes.Add(
+            {MeshKind::Box, RenderPass::World, Mat4::Trs(at, {}, {2, 2, 2}), kBoxColor, {}});
+    DrawAndCapture(list);
+    Vec3 n = WorldToScreenPoint(list.world, nearBox, screen);
+    Vec3 f = WorldToScreenPoint(list.world, farBox, screen);
+    EXPECT_LT(Distance(PixelAt(Xy(n)), LitColor(list, kBoxColor, {0, 0, -1})), 0.03f);
+    float t = 1 - f.y / screen.y; // the sky's mix at that row, 0 at the bottom
+    EXPECT_LT(Distance(PixelAt(Xy(f)), Lerp(kSkyBottom, kSkyTop, t)), 0.03f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Apis, RendererTest,
