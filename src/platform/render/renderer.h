@@ -1,10 +1,12 @@
 #pragma once
 // Draws one DrawList per frame into the window's back buffer with OpenGL 3.3 core or OpenGL ES
-// 3.0: the sky, then the world pass (lit boxes and spheres, sprites, line strips, particles,
-// world-space labels), then the UI pass over it (sprites, meshes and labels through the UI
-// camera). Meshes are drawn instanced, one call per shape and pass; all line strips, all
-// particles and each pass's labels take one call each, so a frame costs a handful of calls
-// whatever it holds. Main thread only, with the window's context current.
+// 3.0: the world pass (opaque lit boxes and spheres and sprites, then the sky behind them, then
+// blended sprites, line strips, particles, world-space labels), then the UI pass over it
+// (sprites, meshes and labels through the UI camera). State is only set where it changes, and
+// the CPU runs at most two frames ahead of the GPU on every driver (a fence per frame). Meshes are
+// drawn instanced, one call per shape and pass; all line strips, all particles and each pass's
+// labels take one call each, so a frame costs a handful of calls whatever it holds. Main thread
+// only, with the window's context current.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,8 +68,10 @@ private:
     bool Init(const Options& options, std::string& error);
     void BeginFrame(const DrawList& list, Vec2 screen);
     void PrepareText(const DrawList& list, const Mat4& worldVp, const Mat4& uiVp, Vec2 screen);
+    void WaitForFrame(int slot);
     void DrawSky(const SkyGradient& sky);
-    void DrawMeshes(const DrawList& list, RenderPass pass, MeshLayer layer, const Mat4& vp);
+    void SetMeshUniforms(const DrawList& list, RenderPass pass, const Mat4& vp);
+    void DrawMeshes(RenderPass pass, MeshLayer layer);
     void DrawLines(const DrawList& list, const Mat4& vp);
     void DrawParticles(const DrawList& list, const Mat4& vp);
     void DrawText(RenderPass pass, const Mat4& vp);
