@@ -10,7 +10,8 @@
 //
 // Two passes: "finished" frames end with glFinish, so each frame's whole cost (process CPU, on
 // every thread of the driver, and wall time) lands in it; "free-running" frames end at the swap as
-// the game's loop does, so a frame that waits for the driver's backlog shows in p99 and max.
+// the game's loop does, so a frame that waits for the driver's backlog shows in p99 and max. Both
+// sides keep at most two frames queued (a fence per frame), as the renderer does.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -31,6 +32,7 @@
 #include "platform/view/drawable.h"
 #include "run/game_controller.h"
 #include "run/run_setup.h"
+#include "services/shown_text.h"
 #include "support/game_scene.h"
 
 namespace {
@@ -138,6 +140,14 @@ void main() { fragColor = vColor; })";
                       staging_.data(), GL_STREAM_DRAW);
         gl.DrawArraysInstanced(GL_TRIANGLES, 0, 36, static_cast<GLsizei>(staging_.size() / 20));
         gl.BindVertexArray(0);
+        // The same bound on queued frames as the game's renderer keeps.
+        GLsync& fence = fences_[frame_++ % 2];
+        if (fence != nullptr) {
+            gl.ClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+            gl.DeleteSync(fence);
+        }
+        fence = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        gl.Flush();
     }
 
 private:
@@ -153,17 +163,27 @@ private:
     GLuint program_ = 0, vao_ = 0, cube_ = 0, instances_ = 0;
     GLint viewProjection_ = -1;
     std::vector<float> staging_;
+    GLsync fences_[2] = {};
+    int frame_ = 0;
 };
 
 // Collects the scene's picture and draws it with the game's renderer; keeps the last list.
 class GameDrawer final : public FrameDrawer {
 public:
     explicit GameDrawer(Renderer& renderer) : renderer_(renderer) {}
+    // As the game's window does: every label's glyphs before the first frame.
     void Draw(Scene& scene) override {
+        if (!prepared) {
+            CollectEveryLabel(scene, list);
+            glyphsPrepared = renderer_.PrepareGlyphs(list, game::kShownCharacters);
+            prepared = true;
+        }
         CollectDrawList(scene, list);
         renderer_.Draw(list);
     }
     DrawList list;
+    bool prepared = false;
+    int glyphsPrepared = 0;
 
 private:
     Renderer& renderer_;
@@ -274,8 +294,11 @@ int main(int argc, char** argv) {
         window->Present();
         if (finish) gl.Finish();
     };
-    for (int i = 0; i < 120; ++i)
+    int aheadInWarmUp = 0;
+    for (int i = 0; i < 120; ++i) {
         gameFrame(true); // into the round, at speed
+        aheadInWarmUp += renderer->LastFrame().glyphsAhead;
+    }
     renderer->WaitForGpu();
 
     std::printf("context: %s, %gx%g, %zu meshes in the game's frame, load average %s, %u cores\n",
@@ -300,11 +323,14 @@ int main(int argc, char** argv) {
             renderer->WaitForGpu();
         }
     }
+    std::printf("glyphs queued ahead at the first frame: %d, rendered ahead by the end of the "
+                "warm-up: %d\n",
+                drawer.glyphsPrepared, aheadInWarmUp);
     auto* gc = game::GameController::gameCInstance;
     PrintPass("finished", finishedBare, finishedGame);
     PrintPass("free-running", freeBare, freeGame);
-    std::printf("draw calls per frame: bare 1, game %d (most in one frame); glyphs rasterized "
-                "while measured: %d; the bot %s\n",
+    std::printf("draw calls per frame: bare 1, game %d (most in one frame); glyphs rendered "
+                "on demand while measured: %d; the bot %s\n",
                 drawCalls, glyphsRasterized,
                 gc && gc->gameOver ? "crashed (frames after it are the game-over screen)"
                                    : "was still playing");

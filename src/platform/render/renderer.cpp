@@ -107,6 +107,9 @@ struct ViewUniforms {
 // texture upload or a read-back waits for at most this many frames, whichever driver queues.
 constexpr int kFramesInFlight = 2;
 
+// Glyphs queued ahead (PrepareGlyphs) rendered per frame: a small, steady share of a frame.
+constexpr int kGlyphsAheadPerFrame = 12;
+
 } // namespace
 
 struct Renderer::Impl {
@@ -207,6 +210,8 @@ void Renderer::Draw(const DrawList& list) {
     const Mat4 worldVp = ViewProjectionMatrix(list.world, screen);
     const Mat4 uiVp = ViewProjectionMatrix(list.ui, screen);
     PrepareText(list, worldVp, uiVp, screen);
+    // Glyphs wanted later, after this frame's own (already in the atlas now).
+    stats_.glyphsAhead = r.atlas.RenderQueued(kGlyphsAheadPerFrame);
     r.meshes.Gather(list.meshes, ViewMatrix(list.world), ViewMatrix(list.ui));
     stats_.meshInstances = r.meshes.InstanceCount();
     BeginFrame(list, screen);
@@ -239,6 +244,23 @@ void Renderer::Draw(const DrawList& list) {
     r.fences[r.frameCount % kFramesInFlight] = r.gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     r.gl.Flush();
     ++r.frameCount;
+}
+
+int Renderer::PrepareGlyphs(const DrawList& labels, std::string_view characters) {
+    Impl& r = *impl_;
+    const Vec2 screen = ScreenSize();
+    const Mat4 worldVp = ViewProjectionMatrix(labels.world, screen);
+    const Mat4 uiVp = ViewProjectionMatrix(labels.ui, screen);
+    int queued = 0;
+    // Digits first: the score and the counters change while a round runs.
+    for (auto stage : {TextBatch::PrepareStage::Digits, TextBatch::PrepareStage::Texts}) {
+        for (const TextItem& item : labels.texts) {
+            queued +=
+                r.measure.Prepare(item, characters, item.pass == RenderPass::World ? worldVp : uiVp,
+                                  screen, r.atlas, stage);
+        }
+    }
+    return queued;
 }
 
 void Renderer::WaitForFrame(int slot) {

@@ -42,6 +42,13 @@ public:
     // then shows it. A steady frame (same kinds and numbers of items) allocates nothing.
     void Draw(const DrawList& list);
 
+    // Queues, to be rendered into the glyph atlas ahead of use, what the labels of `labels`
+    // (texts and where they show, through its cameras) and the UTF-8 `characters` at those
+    // labels' sizes need (see TextBatch::Prepare), so that frames showing them later upload
+    // nothing. Each Draw() renders a few of them, after its own labels'. Returns the number
+    // queued.
+    int PrepareGlyphs(const DrawList& labels, std::string_view characters);
+
     // What the last Draw() cost.
     const FrameStats& LastFrame() const { return stats_; }
 
