@@ -1,7 +1,7 @@
 #pragma once
 // A headless scene of the shipped scene data (the run, the shop and the menus, as the game loads
-// them), driven frame by frame with an exact frame time, a saved state of the test's choosing, and
-// helpers to tap objects where a player would.
+// them, without the ad layer), driven frame by frame with an exact frame time, a saved state of the
+// test's choosing, and helpers to tap objects where a player would.
 #include "menus/menu_controller.h"
 #include "platform/core/log.h"
 #include "platform/core/physics.h"
@@ -14,6 +14,7 @@
 #include "run/game_controller.h"
 #include "services/game_components.h"
 #include "services/saved_state.h"
+#include "support/game_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace game::menutest {
 
@@ -38,7 +40,12 @@ struct MenuScene {
             engine::Settings::Load(std::filesystem::path(GAME_ASSETS_DIR) / "settings.json");
         engine::ComponentRegistry registry;
         RegisterGameComponents(registry);
-        engine::SceneLoader(scene, registry).LoadAssets(GAME_ASSETS_DIR);
+        // Without the ad layer: the menus' tests see no advert (the ads' tests install one).
+        std::vector<engine::SceneSource> files;
+        for (engine::SceneSource& f : test::GameScene::ShippedFiles(GAME_ASSETS_DIR)) {
+            if (!f.name.ends_with("ads.json")) files.push_back(std::move(f));
+        }
+        engine::SceneLoader(scene, registry).Load(files);
     }
 
     GameController& gc() const { return *GameController::gameCInstance; }

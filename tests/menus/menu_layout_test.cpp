@@ -226,7 +226,7 @@ void CheckTexts(MenuScene& s, const Device& d, const char* theme, const TextWidt
         if (!o->IsLive() || !label || label->Text().empty() || !IsMenuObject(*o)) continue;
         SCOPED_TRACE(o->Name() + " \"" + label->Text() + "\" in theme " + theme);
         Color ink = label->GetColor();
-        ink.a = 1; // at full opacity
+        ink.a = 1;                                            // at full opacity
         float wide = width.Em(label->Text()) * label->Size(); // a label shrinks to its maxWidth
         if (label->MaxWidth() > 0) wide = std::min(wide, label->MaxWidth());
         float halfWidth = 0.5f * wide * o->LossyScale().x;
