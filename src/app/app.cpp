@@ -10,6 +10,8 @@
 #include "platform/data/scene_loader.h"
 #include "platform/data/settings.h"
 #include "platform/data/usage_error.h"
+#include "platform/mobile/desktop_services.h"
+#include "platform/mobile/reminder_file.h"
 #include "platform/store/store.h"
 #include "platform/store/store_lock.h"
 #include "run/game_controller.h"
@@ -166,6 +168,30 @@ int ReportUnwritten(Store& store, int code) {
     return code != 0 ? code : kExitUnwritten;
 }
 
+// The desktop mobile services over the data dir, configured by the settings.
+void InstallMobileServices(Scene& scene, const Settings& settings,
+                           const std::filesystem::path& dataDir, bool writesNothing) {
+    DesktopServicesConfig config;
+    config.dataDir = dataDir;
+    config.writesNothing = writesNothing;
+    config.notificationsAllowed = settings.GetBool("notifications_allowed", true);
+    config.ratingCoolingOffDays = settings.GetNumber("rating_cooling_off_days", 122);
+    Mobile(scene).Install(scene, DesktopServices(scene, config));
+}
+
+// `game --reminders`: reads the data dir's reminders and nothing else (no lock, no store), so
+// it may run beside a game that is playing. A data dir that does not exist is not made.
+int ListPendingReminders(const Options& options) {
+    Settings settings = LoadSettings(options);
+    std::string chosen =
+        options.dataDir.empty() ? settings.Get("data_dir", "") : options.dataDir.string();
+    std::filesystem::path dir = ChooseDataDir(App::kGameName, chosen, ProcessEnvironment());
+    std::string out;
+    bool ok = ListReminders(dir, SystemWallClockMs(), out);
+    (ok ? std::cout : std::cerr) << out;
+    return ok ? 0 : 1;
+}
+
 std::unique_ptr<Backend> ChooseBackend(const Options& options) {
     if (options.headless) return std::make_unique<HeadlessBackend>();
     return std::make_unique<WindowBackend>();
@@ -185,6 +211,7 @@ int App::Run(std::span<const std::string_view> args) {
         return 0;
     }
     try {
+        if (options.reminders) return ListPendingReminders(options);
         return Start(options);
     } catch (const UsageError& e) {
         return UsageFailure(e.what());
@@ -240,6 +267,9 @@ int App::Start(const Options& options) {
     game::InstallSavedState(scene, std::move(store));
     InstallAds(scene, settings, seed);
     game::InstallDesktopAnalytics(scene, writesDataDir ? dataDir : std::filesystem::path());
+    // The services' files are written as the saved state is: a launch that writes none of it
+    // writes none of the reminders, rating, boards or shares either.
+    InstallMobileServices(scene, settings, dataDir, !writesDataDir);
     scene.Service<Settings>() = std::move(settings);
     ComponentRegistry registry;
     game::RegisterGameComponents(registry);
@@ -250,6 +280,8 @@ int App::Start(const Options& options) {
         RunContext context{scene, options, script, trace.get()};
         code = backend->Run(context);
     }
+    // The services' last writes before the saved state's exit line, which comes last.
+    Mobile(scene).Shutdown();
     return ReportUnwritten(game::SavedState(scene), code);
 }
 

@@ -1,6 +1,7 @@
 #include "app/window_runner.h"
 
 #include "platform/core/log.h"
+#include "platform/mobile/desktop_services.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/view/drawable.h"
@@ -103,6 +104,18 @@ int RunWindowed(OpenWindow& open, Scene& scene, Clock& clock, const WindowRunCon
     Window* window = open.window.get();
     WindowDrawer drawer(*open.renderer, config);
     scene.SetDrawer(&drawer);
+    // The share's picture is read from the back buffer: in an end-of-frame wait, after the draw
+    // and before the frame is presented.
+    DesktopScreen& desktop = scene.Service<DesktopScreen>();
+    Renderer* renderer = open.renderer.get();
+    desktop.capture = [renderer]() -> std::optional<Image> {
+        Image image;
+        renderer->ReadPixels(image);
+        return image;
+    };
+    desktop.setClipboard = [window](const std::string& text) {
+        if (!window->SetClipboardText(text)) log::Line("share: the clipboard refused the message");
+    };
     FitScreen(scene, *window);
     Vec2 lastPointer;
     for (long frame = 1; config.frames == 0 || frame <= config.frames; ++frame) {
@@ -120,6 +133,7 @@ int RunWindowed(OpenWindow& open, Scene& scene, Clock& clock, const WindowRunCon
         window->PaceFrame();
     }
     scene.SetDrawer(nullptr);
+    desktop = {};
     if (!config.screenshotPath.empty() && !drawer.screenshotWritten && !drawer.screenshotFailed) {
         drawer.screenshotFailed = true;
         drawer.screenshotError = "screenshot " + config.screenshotPath +

@@ -4,6 +4,7 @@
 
 #include "menus/custom_button.h"
 #include "platform/core/scene.h"
+#include "platform/data/settings.h"
 #include "platform/view/camera.h"
 #include "run/game_controller.h"
 #include "services/saved_keys.h"
@@ -49,6 +50,10 @@ void MenuController::ExposeHandlers() {
     });
     Expose("LevelChangeBtnPressed",
            [this, flag](const engine::Argument& a) { LevelChangeBtnPressed(flag(a, true)); });
+    Expose("RateBtnPressed",
+           [this, flag](const engine::Argument& a) { RateBtnPressed(flag(a, true)); });
+    Expose("ShareBtnPressed", [this] { ShareBtnPressed(); });
+    Expose("ShowLeaderboards", [this] { ShowLeaderboards(); });
 }
 
 void MenuController::Created() {
@@ -59,11 +64,14 @@ void MenuController::Created() {
     didSendD1RetentionEvent = store.Get(keys::DidSendD1RetentionEvent, 0) == 1;
     didSendD3RetentionEvent = store.Get(keys::DidSendD3RetentionEvent, 0) == 1;
     didSendD7RetentionEvent = store.Get(keys::DidSendD7RetentionEvent, 0) == 1;
+    // The store-page link is a setting; the scene's value stands where none is set.
+    iTunesLink = scene().Service<engine::Settings>().Get("store_link", iTunesLink);
 }
 
 // A saved 1 switches vibration on by toggling once; with the switch starting off (as the scene
 // sets it) the saved choice comes back exactly as it was left.
 void MenuController::FirstRun() {
+    StartRoutine(WaitAndScheduleNotification());
     if (SavedState(scene()).Get(keys::TapticEnabled, 0) == 1) ToggleTapticEnabled();
     ShowVibrateIcon(tapticEnabled ? 1 : 0);
     StartRoutine(DelayedCheckInternetTime());

@@ -14,7 +14,8 @@
 // "ToggleGameMode", "BallShopBtnPressed", "DisableComingSoon", "SetTapTextInActive",
 // "ReviveButtonPressed", "ToggleLevelSelection", "SelectLevel" (int levelNo, 1..20),
 // "LevelChangeBtnPressed" (bool levelUp), "ToggleMainMenu" (bool doShow),
-// "ToggleFinishScreen" (bool doShow), "ToggleGameOverScreen" (bool doShow).
+// "ToggleFinishScreen" (bool doShow), "ToggleGameOverScreen" (bool doShow), "RateBtnPressed"
+// (bool didPress, not used), "ShareBtnPressed", "ShowLeaderboards".
 //
 // Tap dispatch runs in the after-frame phase, after every frame step: a tap that starts a round
 // there is never also read as a lane switch, because the run loop read that frame's input while
@@ -119,6 +120,8 @@ public:
     void FirstRun() override;
     // The tap dispatch.
     void AfterFrame() override;
+    // A focus gain reschedules the daily reminder; losing focus does nothing.
+    void OnFocus(bool focused) override;
 
     // --- main menu ----------------------------------------------------------------------
     void ToggleMainMenu(bool doShow);
@@ -169,6 +172,20 @@ public:
     // "EnabledNotifications" once per installation: the first time the daily reminder has been
     // scheduled.
     void SendNotificationsEnabledEvent();
+
+    // --- engagement services --------------------------------------------------------------
+    // Waits 1 s of game time, then `ScheduleLocalNotification`.
+    engine::Routine WaitAndScheduleNotification();
+    void ScheduleLocalNotification();
+    void RateBtnPressed(bool didPress);
+    void ShareBtnPressed();
+    // At the end of the frame: the picture of the screen and the best score, shared.
+    engine::Routine CaptureScreenShot();
+    // Initialises the game services the first time, shows the leaderboards after that.
+    void ShowLeaderboards();
+    // To the endless board in mode 1, else to the level-mode board.
+    void ReportHighScore(int score);
+    void ReportLevelUnlocked(int level);
 
     // --- for the autoplay bot -----------------------------------------------------------
     // Where a player would tap to press the live "Button" object of that name (or scene path,

@@ -64,6 +64,7 @@ void GameController::GameOver() {
         ads->IncreaseGameOverCount();
         ads->ShowInterstitial(0);
     }
+    if (MenuController* menu = MenuController::menuCInstance) menu->ReportHighScore(score);
     SaveVariables(false);
     SetScore(0);
     if (!endlessModeEnabled) ++gameOverCounter;
@@ -86,6 +87,14 @@ void GameController::HitFinish() {
     if (AdController* ads = Ads(scene())) ads->ShowInterstitial(0.3f);
     currentLevel = std::min(currentLevel + 1, kMaxLevel); // the last level is played again
     SaveVariables(true);
+    MenuController* menu = MenuController::menuCInstance;
+    if (!menu) return;
+    // The level just reached is 3 or 10, and no later level was reached before.
+    if ((currentLevel == 10 && maxLevelReached <= 10) ||
+        (currentLevel == 3 && maxLevelReached <= 3))
+        menu->RateBtnPressed(false);
+    menu->ReportLevelUnlocked(currentLevel);
+    menu->ReportHighScore(score);
 }
 
 void GameController::SetEffectActive(size_t index, bool active) {

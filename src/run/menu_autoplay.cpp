@@ -14,6 +14,8 @@ namespace {
 constexpr const char* kStartArea = "StartGameCollider";
 constexpr const char* kNewGame = "NewGameBtn";
 constexpr const char* kSecondChance = "SecondChance";
+// The rating card covers the menus until it is answered; the bot closes it as a player would.
+constexpr const char* kRatingNotNow = "RatingCard/Card/NotNowBtn";
 constexpr float kRestPixels = 0.5f; // moved less than this since the last frame: at rest
 
 bool AtRest(engine::Vec2 now, engine::Vec2 before) {
@@ -40,13 +42,17 @@ void MenuAutoplay::AfterFrame() {
     if (waited_ < tapDelay) return;
     engine::Object* ball = gc->playerBall.Get();
     bool inMenu = ball && ball->ActiveSelf(); // a crashed ball stays hidden until the reset
-    std::optional<engine::Vec2> offer = inMenu ? std::nullopt : menu->ScreenPointOf(kSecondChance);
-    std::optional<engine::Vec2> at =
-        offer ? offer : menu->ScreenPointOf(inMenu ? kStartArea : kNewGame);
+    // A rating card over the menus is closed first, as a player would.
+    std::optional<engine::Vec2> notNow = menu->ScreenPointOf(kRatingNotNow);
+    std::optional<engine::Vec2> offer =
+        notNow || inMenu ? std::nullopt : menu->ScreenPointOf(kSecondChance);
+    std::optional<engine::Vec2> at = notNow  ? notNow
+                                     : offer ? offer
+                                             : menu->ScreenPointOf(inMenu ? kStartArea : kNewGame);
     std::optional<engine::Vec2> before = std::exchange(lastPoint_, at);
     if (!at || !before || !AtRest(*at, *before)) return; // not on the screen yet, or sliding in
     BotTap(scene(), *at);
-    ++(offer ? offersTaken_ : inMenu ? startsTapped_ : newGamesTapped_);
+    if (!notNow) ++(offer ? offersTaken_ : inMenu ? startsTapped_ : newGamesTapped_);
     waited_ = 0;
     lastPoint_.reset();
 }

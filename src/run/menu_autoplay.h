@@ -5,7 +5,8 @@
 // after a crash the second-chance panel "SecondChance" while it is offered (it accepts every
 // offer), else the game-over screen's new-game control "NewGameBtn" once it is on the screen.
 // A full-screen ad it watches to its end (`AdWatcher`), tapping nothing else meanwhile.
-// A finished level needs no tap: it resets by itself into the main menu.
+// A finished level needs no tap: it resets by itself into the main menu. A rating card over the
+// menus ("RatingCard/Card/NotNowBtn") is closed first.
 //
 // In each screen it waits `tapDelay` seconds of game time, and until the button has come to rest
 // on the screen, before it taps, as a player does; it never taps while a run is in progress or a

@@ -51,8 +51,9 @@ TEST(GameAnalytics, LaterLaunchesSendEachRetentionEventOnceIntoTheLog) {
         EXPECT_TRUE(line.contains("time"));
         if (line["service"] == "social" && line["name"] != "start") events.push_back(line["name"]);
     }
-    EXPECT_EQ(events, (std::vector<std::string>{"D1RetentionEvent", "D3RetentionEvent",
-                                                "D7RetentionEvent"}));
+    // The first launch's reminder sends "EnabledNotifications" once, a second after it starts.
+    EXPECT_EQ(events, (std::vector<std::string>{"EnabledNotifications", "D1RetentionEvent",
+                                                "D3RetentionEvent", "D7RetentionEvent"}));
     // The last launch's trace: its analytics lines, without wall-clock time.
     int analytics = 0;
     for (const json& line : JsonLines(s.Read("trace.jsonl"))) {

@@ -56,12 +56,15 @@ json LastSave(const std::vector<json>& lines, const std::string& key) {
     return value;
 }
 
-// The game's own debug lines of a played launch: the ad layer's and the revive's. Anything else
+// The game's own debug lines of a played launch: the ad layer's, the revive's and the
+// engagement services'. Anything else
 // on stderr is a fault.
 void ExpectOnlyGameLogLines(const std::string& err) {
     static const std::string kKnown[] = {
         "Is GDPR applicable: ", "OnRewardedVideoReceivedRewardEvent for ad unit id ", "REVIVED",
-        "test ad network: show banner "};
+        "test ad network: show banner ",
+        // The engagement services: the reminder, the rating card, the boards, a share.
+        "notifications: ", "rating: ", "leaderboards: ", "share: "};
     std::istringstream in(err);
     for (std::string line; std::getline(in, line);) {
         bool known = std::any_of(std::begin(kKnown), std::end(kKnown),

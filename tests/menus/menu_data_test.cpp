@@ -62,7 +62,20 @@ std::string LoadError(const json& doc) {
 TEST(MenuData, ShippedFileLoadsAndWiresTheController) {
     MenuScene s;
     MenuController& m = s.menu();
-    EXPECT_EQ(m.menuBtns.size(), 4u);
+    ASSERT_EQ(m.menuBtns.size(), 7u);
+    // After the privacy button (entry 3): rate, share and the leaderboards, by handler name.
+    const char* kServices[][2] = {{"RateBtn", "RateBtnPressed"},
+                                  {"ShareBtn", "ShareBtnPressed"},
+                                  {"LeaderboardsBtn", "ShowLeaderboards"}};
+    for (size_t i = 0; i < 3; ++i) {
+        engine::Object* entry = m.menuBtns[4 + i].Get();
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->Name(), kServices[i][0]);
+        auto* bound = entry->Get<CustomButton>();
+        ASSERT_NE(bound, nullptr);
+        ASSERT_EQ(bound->myTapEvent.size(), 1u);
+        EXPECT_EQ(bound->myTapEvent[0].handler, kServices[i][1]);
+    }
     EXPECT_EQ(m.levelSelectionButtonBGs.size(), 20u);
     EXPECT_FALSE(m.tapticEnabled) << "the shipped switch starts off";
     EXPECT_EQ(m.gameModeStrings, (std::vector<std::string>{"MODE: LEVELS", "MODE: ENDLESS"}));
@@ -85,7 +98,11 @@ class BrokenMenus : public ::testing::TestWithParam<int> {};
 
 std::vector<BrokenCase> Broken() {
     return {
-        {"too few settings entries", [](json& d) { Controller(d)["menuBtns"].erase(3); },
+        {"too few settings entries",
+         [](json& d) {
+             json& entries = Controller(d)["menuBtns"];
+             entries.erase(entries.begin() + 3, entries.end());
+         },
          "menus.json: /objects/0/components/0/menuBtns: needs at least 4 entries"},
         {"a label that is none",
          [](json& d) { Controller(d)["bestScoreLabel"] = "StartMenu/LevelRow/LevelLabel"; },

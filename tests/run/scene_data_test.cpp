@@ -46,7 +46,8 @@ void LoadRunData(RunScene& s, const std::string& runText) {
     engine::SceneLoader(s.scene, registry)
         .Load({{"run.json", runText},
                {"shop.json", Shipped("shop.json")},
-               {"menus.json", Shipped("menus.json")}});
+               {"menus.json", Shipped("menus.json")},
+               {"services.json", Shipped("services.json")}});
 }
 
 // The lines about the run (state, score, tiles, taps, the track's objects), without object ids,
@@ -108,7 +109,17 @@ TEST(SceneData, TheRunsDataWiresTheMenusAndTheBall) {
     EXPECT_EQ(gc.gameOverPercentageLabel.Get(), fromData.scene.Find("GameOverScreen/ResultLabel"));
     EXPECT_EQ(gc.levelSelectionButtonBG.Get(),
               fromData.scene.Find("LevelSelectionScreen/Backdrop"));
-    EXPECT_EQ(paths(gc.menuBtnSprites), paths(inCodeSprites));
+    // The scene in code holds the menus alone; the data also tints the frames of the services'
+    // card and leaderboard screen, listed last.
+    std::vector<std::string> menuFrames = paths(gc.menuBtnSprites);
+    const std::vector<std::string> overlayFrames{"Card/Frame",   "NotNowBtn/Frame",
+                                                 "Board1/Frame", "Board2/Frame",
+                                                 "Board3/Frame", "CloseBtn/Frame"};
+    ASSERT_GE(menuFrames.size(), overlayFrames.size());
+    EXPECT_EQ(std::vector<std::string>(menuFrames.end() - overlayFrames.size(), menuFrames.end()),
+              overlayFrames);
+    menuFrames.resize(menuFrames.size() - overlayFrames.size());
+    EXPECT_EQ(menuFrames, paths(inCodeSprites));
     EXPECT_FALSE(gc.menuBtnSprites.empty());
     EXPECT_EQ(fromData.scene.Find("ScoreLabel"), nullptr);
     EXPECT_EQ(fromData.scene.Find("GameOverPercentageLabel"), nullptr);

@@ -165,7 +165,7 @@ TEST(PlayTime, ATotalAbove180MinutesSendsAllFourInOnePassThenStops) {
     EXPECT_EQ(EventNames(dir.Path()),
               (Names{"Played5Minutes", "Played30Minutes", "Played60Minutes", "Played180Minutes"}));
     for (const nlohmann::json& line : AnalyticsFile(dir.Path()))
-        if (line["service"] == "social" && line["name"] != "start") {
+        if (IsCounterEvent(line)) {
             EXPECT_EQ(line["value"], 0);
         }
     launch.Seconds(30);
@@ -225,7 +225,11 @@ TEST(NotificationsEvent, SentOnceWithoutAValueAcrossLaunches) {
         MenuController::menuCInstance->SendNotificationsEnabledEvent();
         EXPECT_EQ(launch.store().Get(keys::NotificationsEnabledEventSent, 0), 1);
     }
-    EXPECT_EQ(EventNames(dir.Path()), Names{"EnabledNotifications"});
+    int sent = 0;
+    for (const nlohmann::json& l : AnalyticsFile(dir.Path()))
+        sent += l["service"] == "social" && l["name"] == "EnabledNotifications" ? 1 : 0;
+    EXPECT_EQ(sent, 1);
+    EXPECT_TRUE(EventNames(dir.Path()).empty());
     nlohmann::json line;
     for (const nlohmann::json& l : AnalyticsFile(dir.Path()))
         if (l["name"] == "EnabledNotifications") line = l;

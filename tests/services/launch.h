@@ -112,11 +112,19 @@ inline std::vector<nlohmann::json> AnalyticsFile(const std::filesystem::path& da
     return lines;
 }
 
-// The names of the social app events in the file (not the starts).
+// Whether a line of the file is a social app event of the counters under test: not a start,
+// and not "EnabledNotifications", which the daily reminder sends a second after a first launch
+// (the engagement services' tests check it).
+inline bool IsCounterEvent(const nlohmann::json& line) {
+    return line["service"] == "social" && line["name"] != "start" &&
+           line["name"] != "EnabledNotifications";
+}
+
+// The names of the social app events in the file (not the starts, not the reminder's).
 inline std::vector<std::string> EventNames(const std::filesystem::path& dataDir) {
     std::vector<std::string> names;
     for (const nlohmann::json& line : AnalyticsFile(dataDir))
-        if (line["service"] == "social" && line["name"] != "start") names.push_back(line["name"]);
+        if (IsCounterEvent(line)) names.push_back(line["name"]);
     return names;
 }
 

@@ -101,6 +101,8 @@ constexpr Flag kFlags[] = {
      [](Options& o, const Arg& a) { o.assetsDir = a.value; }},
     {"--wipe-saved-state", "", "delete all saved state before anything loads",
      [](Options& o, const Arg&) { o.wipeSavedState = true; }},
+    {"--reminders", "", "print the pending reminders and when they fire, then exit",
+     [](Options& o, const Arg&) { o.reminders = true; }},
     {"--set", "KEY=VALUE", "override a setting (repeatable)", Set},
 };
 // clang-format on

@@ -39,8 +39,11 @@ std::filesystem::path Resolved(const std::filesystem::path& path) {
 
 bool IsDataDirFile(const std::filesystem::path& dataDir, const std::filesystem::path& path) {
     const std::filesystem::path target = Resolved(path);
-    if (target.parent_path() == Resolved(dataDir) && NamesADataDirFile(target.filename().string()))
-        return true;
+    const std::filesystem::path dir = Resolved(dataDir);
+    if (target.parent_path() == dir && NamesADataDirFile(target.filename().string())) return true;
+    // A file inside one of the game's folders (the shares).
+    const std::filesystem::path folder = target.parent_path();
+    if (folder.parent_path() == dir && NamesADataDirFile(folder.filename().string())) return true;
     struct stat targetInfo {};
     if (::stat(target.c_str(), &targetInfo) != 0 || !S_ISREG(targetInfo.st_mode)) return false;
     std::error_code error;

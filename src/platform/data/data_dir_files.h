@@ -13,6 +13,11 @@ namespace engine::data_dir_files {
 // The saved-state database and its key (see platform/store/store.h).
 inline constexpr std::string_view kSavedStateDatabase = "saved_state.db";
 inline constexpr std::string_view kSavedStateKey = "saved_state.key";
+// The desktop mobile services' own files (see platform/mobile/desktop_services.h).
+inline constexpr std::string_view kReminders = "reminders.json";
+inline constexpr std::string_view kRating = "rating.json";
+inline constexpr std::string_view kLeaderboards = "leaderboards.db";
+inline constexpr std::string_view kShares = "shares"; // a folder: every file in it is the game's
 
 // The analytics log: one JSON line per event (see platform/analytics/analytics_log.h).
 inline constexpr std::string_view kAnalyticsLog = "analytics.jsonl";
@@ -31,6 +36,12 @@ inline constexpr std::array kAll{
     // Damaged, keyless or foreign databases kept aside: "saved_state-<why>-<time>.db".
     Entry{"saved_state-", true},
     Entry{kAnalyticsLog},
+    // The reminders, the rating's cooling-off and the boards, each with its temporary file or
+    // journal; the shares folder.
+    Entry{kReminders, true},
+    Entry{kRating, true},
+    Entry{kLeaderboards, true},
+    Entry{kShares, true},
 };
 
 } // namespace engine::data_dir_files

@@ -31,6 +31,7 @@ struct Options {
     std::filesystem::path dataDir;           // --data-dir DIR; empty: the per-user default
     std::filesystem::path assetsDir;         // --assets DIR; empty: the build's assets
     bool wipeSavedState = false;             // --wipe-saved-state
+    bool reminders = false;                  // --reminders: list the pending reminders
     std::vector<std::pair<std::string, std::string>> settings; // --set KEY=VALUE, in order
 };
 

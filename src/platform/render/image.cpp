@@ -28,16 +28,24 @@ bool Image::WritePng(const std::string& path, std::string& error) const {
         return false;
     }
     std::vector<uint8_t> png;
-    const auto append = [](void* context, void* data, int size) {
-        const auto* bytes = static_cast<const uint8_t*>(data);
-        static_cast<std::vector<uint8_t>*>(context)->insert(
-            static_cast<std::vector<uint8_t>*>(context)->end(), bytes, bytes + size);
-    };
-    if (stbi_write_png_to_func(append, &png, width_, height_, 4, pixels_.data(), width_ * 4) == 0) {
+    if (!EncodePng(png)) {
         error = "cannot encode PNG " + path;
         return false;
     }
     return WriteWholeFile(path, png, error);
+}
+
+bool Image::EncodePng(std::vector<std::uint8_t>& out) const {
+    out.clear();
+    if (width_ == 0 || height_ == 0) return false;
+    auto append = [](void* context, void* data, int size) {
+        auto* bytes = static_cast<std::vector<std::uint8_t>*>(context);
+        auto* begin = static_cast<const std::uint8_t*>(data);
+        bytes->insert(bytes->end(), begin, begin + size);
+    };
+    return stbi_write_png_to_func(append, &out, width_, height_, 4, pixels_.data(), width_ * 4) !=
+               0 &&
+           !out.empty();
 }
 
 } // namespace engine

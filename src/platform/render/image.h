@@ -26,6 +26,8 @@ public:
 
     // Writes a PNG. On failure returns false and sets `error` naming the path.
     bool WritePng(const std::string& path, std::string& error) const;
+    // The PNG file's bytes in `out`; false (and `out` empty) for an empty image.
+    bool EncodePng(std::vector<std::uint8_t>& out) const;
 
 private:
     int width_ = 0, height_ = 0;

@@ -172,6 +172,10 @@ float Window::Dpi() const {
     return fallbackDpi_;
 }
 
+bool Window::SetClipboardText(const std::string& text) {
+    return SDL_SetClipboardText(text.c_str()) == 0;
+}
+
 void Window::Present() {
     SDL_GL_SwapWindow(window_);
 }

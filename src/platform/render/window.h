@@ -50,6 +50,8 @@ public:
 
     // Shows the frame drawn since the last call (swaps buffers).
     void Present();
+    // Puts `text` (UTF-8) on the system clipboard; false when the desktop refused it.
+    bool SetClipboardText(const std::string& text);
 
     // Sleeps until the next frame is due so the loop runs at framesPerSecond. Does nothing when
     // vsync already holds presentation to that rate (a 60 Hz display with vsync on). Call once

@@ -152,6 +152,7 @@ TEST(CommandLine, HelpListsEveryFlag) {
                              "--data-dir DIR",
                              "--assets DIR",
                              "--wipe-saved-state",
+                             "--reminders",
                              "--set KEY=VALUE"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }

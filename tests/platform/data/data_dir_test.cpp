@@ -83,6 +83,11 @@ TEST(DataDir, OutputPathsOntoTheGamesOwnFilesAreKnown) {
         temp.Path() / "data-link" / "saved_state.db",
         temp.Path() / "link-to-key",
         temp.Path() / "hard-link-to-db",
+        dir / "reminders.json",
+        dir / "rating.json.tmp",
+        dir / "leaderboards.db-journal",
+        dir / "shares" / "screenShot.png", // inside the game's folder, there or not
+        dir / "shares" / "anything.txt",
     };
     for (const auto& path : ours)
         EXPECT_TRUE(IsDataDirFile(dir, path)) << path;
@@ -92,6 +97,8 @@ TEST(DataDir, OutputPathsOntoTheGamesOwnFilesAreKnown) {
         temp.Path() / "saved_state.db",
         temp.Path() / "elsewhere.txt",
         temp.Path() / "missing" / "deeper" / "saved_state.db",
+        temp.Path() / "shares" / "screenShot.png",
+        dir / "other" / "screenShot.png",
     };
     for (const auto& path : others)
         EXPECT_FALSE(IsDataDirFile(dir, path)) << path;
