@@ -389,8 +389,9 @@ TEST_P(RendererTest, PreparedGlyphsAreRenderedAheadSoAScoreChangeRendersNone) {
     renderer().Draw(list);
     EXPECT_EQ(renderer().LastFrame().glyphsRasterized, 0);
     target->window->Present();
-    list.texts[0].model = Mat4::Trs(kLabelPosition, {}, {1.2f, 1.2f, 1}); // mid-pop
-    list.texts[0].text = "SCORE 1350";
+    // Mid-pop, the digits show a size up (letters are prepared at the label's own size only).
+    list.texts[0].model = Mat4::Trs(kLabelPosition, {}, {1.2f, 1.2f, 1});
+    list.texts[0].text = "1350";
     renderer().Draw(list);
     EXPECT_EQ(renderer().LastFrame().glyphsRasterized, 0);
 }
