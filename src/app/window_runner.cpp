@@ -7,6 +7,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/view/drawable.h"
+#include "services/shown_text.h"
 
 #include <cmath>
 
@@ -22,6 +23,12 @@ public:
         : renderer_(renderer), config_(config) {}
 
     void Draw(Scene& scene) override {
+        if (!glyphsPrepared_) {
+            // Every label's glyphs, shown yet or not, before the first frame needs any.
+            CollectEveryLabel(scene, list_);
+            renderer_.PrepareGlyphs(list_, game::kShownCharacters);
+            glyphsPrepared_ = true;
+        }
         CollectDrawList(scene, list_);
         renderer_.Draw(list_);
         if (captureThisFrame) {
@@ -46,6 +53,7 @@ private:
     Renderer& renderer_;
     const WindowRunConfig& config_;
     DrawList list_;
+    bool glyphsPrepared_ = false;
 };
 
 // NOTE: the pointer's own position is fed only when it moved since the last frame, so that a tap
