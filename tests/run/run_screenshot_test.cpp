@@ -22,13 +22,11 @@ namespace {
 using engine::Color;
 using engine::Vec3;
 
-class RunScreenshot : public ::testing::Test {
+class RunScreenshot : public engine::testing::ScreenshotTest {
 protected:
     void SetUp() override {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        target = std::make_unique<engine::testing::GlTarget>(engine::GraphicsApi::Auto);
-        if (!target->skipReason.empty()) GTEST_SKIP() << target->skipReason;
-        ASSERT_TRUE(target->Ready());
+        ScreenshotTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         engine::Vec2 size = target->window->DrawableSize();
         s.scene.screen() = {static_cast<int>(size.x), static_cast<int>(size.y), 160};
     }
@@ -75,7 +73,6 @@ protected:
         EXPECT_EQ(outside, 0) << "white outside the chip";
     }
 
-    std::unique_ptr<engine::testing::GlTarget> target;
     test::GameScene s;
     engine::DrawList list;
     engine::Image image;
