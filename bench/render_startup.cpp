@@ -2,12 +2,15 @@
 // frame once and presents it, then prints wall-clock stamps (microseconds since the epoch) so
 // bench/render_startup.sh can measure from before the process was started.
 //
-//   render_startup [--baseline]    --baseline stops at the top of main (process start floor)
+//   render_startup [--baseline | --bare]
+//       --baseline stops at the top of main (process start floor); --bare is a bare SDL2 + OpenGL
+//       program: the window, one clear, present, and exit (what the game's start-up is held to)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/render/gl_api.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "render_scene.h"
@@ -31,6 +34,19 @@ int main(int argc, char** argv) {
     std::string error;
     auto window = engine::Window::Create(engine::Window::Options{}, error);
     const long long atWindow = NowMicros();
+    if (argc > 1 && std::strcmp(argv[1], "--bare") == 0) {
+        engine::GlApi gl;
+        if (!window || !gl.Load(error)) {
+            std::fprintf(stderr, "render_startup: %s\n", error.c_str());
+            return 1;
+        }
+        gl.ClearColor(0.2f, 0.3f, 0.5f, 1);
+        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        window->Present();
+        gl.Finish();
+        std::printf("main %lld window %lld presented %lld\n", atMain, atWindow, NowMicros());
+        return 0;
+    }
     auto renderer = window ? engine::Renderer::Create(*window, {}, error) : nullptr;
     if (!renderer) {
         std::fprintf(stderr, "render_startup: %s\n", error.c_str());

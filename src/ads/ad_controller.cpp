@@ -3,6 +3,7 @@
 #include "ads/cross_promo_view.h"
 #include "menus/menu_controller.h"
 #include "platform/ads/ad_setup.h"
+#include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "services/saved_keys.h"
@@ -249,6 +250,7 @@ void AdController::OnRewardedVideoReceivedRewardEvent(const std::string& adUnitI
                                                       const engine::AdReward& reward) {
     engine::log::Line("OnRewardedVideoReceivedRewardEvent for ad unit id " + adUnitId +
                       " currency:" + reward.label + " amount:" + std::to_string(reward.amount));
+    engine::Audio::Of(scene()).Play("reward");
     doRevive = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/window_runner.h"
 #include "platform/data/load_error.h"
+#include "platform/data/settings.h"
 
 #include <filesystem>
 #include <iostream>
@@ -31,6 +32,11 @@ bool WindowBackend::Open(const engine::Options& options, std::string& error) {
 int WindowBackend::Run(RunContext& context) {
     const engine::Options& options = context.options;
     WindowRunConfig& config = config_;
+    std::filesystem::path assets =
+        options.assetsDir.empty() ? std::filesystem::path(GAME_ASSETS_DIR) : options.assetsDir;
+    config.audioDir = (assets / "audio").string();
+    config.volume = static_cast<float>(
+        context.scene.Service<engine::Settings>().GetNumber("audio_volume", 0.8));
     if (engine::TraceWriter* trace = context.trace) {
         config.onTap = [trace](uint64_t frame, engine::Vec2 p) { trace->Tap(frame, p); };
         config.onKey = [trace](uint64_t frame, engine::Key key) { trace->KeyDown(frame, key); };

@@ -1,11 +1,14 @@
 #include "app/window_runner.h"
 
+#include "app/background_pause.h"
+#include "platform/audio/sdl_mixer_audio.h"
 #include "platform/core/frame_pump.h"
 #include "platform/core/log.h"
 #include "platform/mobile/desktop_services.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/view/drawable.h"
+#include "services/shown_text.h"
 
 #include <cmath>
 
@@ -21,6 +24,12 @@ public:
         : renderer_(renderer), config_(config) {}
 
     void Draw(Scene& scene) override {
+        if (!glyphsPrepared_) {
+            // Every label's glyphs, shown yet or not, before the first frame needs any.
+            CollectEveryLabel(scene, list_);
+            renderer_.PrepareGlyphs(list_, game::kShownCharacters);
+            glyphsPrepared_ = true;
+        }
         CollectDrawList(scene, list_);
         renderer_.Draw(list_);
         if (captureThisFrame) {
@@ -45,6 +54,7 @@ private:
     Renderer& renderer_;
     const WindowRunConfig& config_;
     DrawList list_;
+    bool glyphsPrepared_ = false;
 };
 
 // NOTE: the pointer's own position is fed only when it moved since the last frame, so that a tap
@@ -64,8 +74,6 @@ void FeedInput(Scene& scene, const FrameInput& in, const WindowRunConfig& config
         input.FeedKeyDown(static_cast<Key>(k));
         if (config.onKey) config.onKey(frame, static_cast<Key>(k));
     }
-    if (in.focusGained) scene.SetFocus(true);
-    if (in.focusLost) scene.SetFocus(false);
 }
 
 void FitScreen(Scene& scene, const Window& window) {
@@ -73,6 +81,20 @@ void FitScreen(Scene& scene, const Window& window) {
     scene.screen().width = static_cast<int>(std::lround(size.x));
     scene.screen().height = static_cast<int>(std::lround(size.y));
     scene.screen().dpi = window.Dpi();
+}
+
+// One batch of events while the game is held. In the background nothing happens but following
+// the window; back in front, while the overlay waits for its tap, the frozen frame is redrawn
+// (resizes, exposes) without running the frame.
+void HoldStep(Scene& scene, Window& window, WindowDrawer& drawer, BackgroundPause& pause,
+              const FrameInput& in) {
+    if (!pause.WaitingForTap()) return;
+    if (in.pointerWentDown || in.KeyWentDown(Key::RightArrow) || in.KeyWentDown(Key::Space)) {
+        pause.TapToGoOn();
+        return;
+    }
+    drawer.Draw(scene);
+    window.Present();
 }
 
 } // namespace
@@ -95,6 +117,9 @@ OpenWindow OpenWindowed(const WindowRunConfig& config, std::string& error) {
 int RunWindowed(OpenWindow& open, Scene& scene, Clock& clock, const WindowRunConfig& config,
                 const std::function<void(long frame)>& beforeFrame, std::string& error) {
     Window* window = open.window.get();
+    std::unique_ptr<AudioDevice> audio;
+    if (!config.audioDir.empty()) audio = OpenSdlMixerAudio(config.audioDir, config.volume);
+    Audio::Of(scene).Attach(audio.get());
     WindowDrawer drawer(*open.renderer, config);
     scene.SetDrawer(&drawer);
     // The share's picture is read from the back buffer: in an end-of-frame wait, after the draw
@@ -110,13 +135,25 @@ int RunWindowed(OpenWindow& open, Scene& scene, Clock& clock, const WindowRunCon
         if (!window->SetClipboardText(text)) log::Line("share: the clipboard refused the message");
     };
     FitScreen(scene, *window);
+    BackgroundPause pause(scene, clock);
     Vec2 lastPointer;
     long frame = 1;
     RunFrames([&]() -> bool {
         if (config.frames != 0 && frame > config.frames) return false;
-        const FrameInput& in = window->PollEvents();
+        // Held, the loop sleeps on the window's events instead of spinning (in a browser the
+        // page's animation frames, which a hidden tab does not get, do the waiting).
+        constexpr int kHeldWaitMs = 250;
+        bool held = !pause.FramesRun();
+        const FrameInput& in = held ? window->WaitEvents(kHeldWaitMs) : window->PollEvents();
         if (in.quitRequested) return false;
         if (in.resized) FitScreen(scene, *window);
+        pause.Follow(in.inFront);
+        if (held || !pause.FramesRun()) {
+            // No frame runs, and the count is of frames played. The events that brought the
+            // game back were the pause's, not the game's.
+            HoldStep(scene, *window, drawer, pause, in);
+            return true;
+        }
         FeedInput(scene, in, config, lastPointer);
         if (beforeFrame) beforeFrame(frame);
         bool last = config.frames != 0 && frame == config.frames;
@@ -131,6 +168,7 @@ int RunWindowed(OpenWindow& open, Scene& scene, Clock& clock, const WindowRunCon
     });
     scene.SetDrawer(nullptr);
     desktop = {};
+    Audio::Of(scene).Attach(nullptr);
     if (!config.screenshotPath.empty() && !drawer.screenshotWritten && !drawer.screenshotFailed) {
         drawer.screenshotFailed = true;
         drawer.screenshotError = "screenshot " + config.screenshotPath +

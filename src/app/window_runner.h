@@ -18,6 +18,8 @@ struct WindowRunConfig {
     std::string screenshotPath;
     std::string fontPath;      // the labels' font; empty: the renderer's default
     long screenshotFrame = -1; // the frame to capture; -1 captures the last one
+    std::string audioDir;      // the sounds and music loops (WAV files); empty: no sound
+    float volume = 1;          // master volume 0..1
     // Told of every tap and key from the window, with the frame it will be read in (the trace).
     std::function<void(uint64_t frame, engine::Vec2 position)> onTap;
     std::function<void(uint64_t frame, engine::Key key)> onKey;
@@ -32,9 +34,10 @@ struct OpenWindow {
 // Opens the window and renderer; on failure both are null and `error` is one line.
 OpenWindow OpenWindowed(const WindowRunConfig& config, std::string& error);
 
-// Each frame of the opened window: drains the window's events into the scene's
-// input (focus changes into the lifecycle, the drawable size and dpi into `scene.screen()`),
-// calls `beforeFrame` (scripted input), runs the frame, draws it, presents and paces.
+// Opens the sound device, then each frame of the opened window: drains the window's events into
+// the scene's input (the drawable size and dpi into `scene.screen()`), calls `beforeFrame`
+// (scripted input), runs the frame, draws it, presents and paces. While the game is in the
+// background no frame runs and the loop sleeps on the window's events (see BackgroundPause).
 // Returns the process exit code: 1 with `error` set to one line when the screenshot was not
 // written.
 int RunWindowed(OpenWindow& open, engine::Scene& scene, engine::Clock& clock,

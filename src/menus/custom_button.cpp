@@ -1,5 +1,6 @@
 #include "menus/custom_button.h"
 
+#include "platform/audio/audio.h"
 #include "platform/core/object.h"
 #include "platform/core/tweens.h"
 
@@ -31,6 +32,7 @@ void CustomButton::Action() {
     Press();
     // A handler may change this button's list (rebinding) or destroy its object: walk a copy.
     const std::vector<engine::ButtonBinding> actions = myTapEvent;
+    engine::Audio::Of(scene()).Play("button");
     for (const engine::ButtonBinding& action : actions) {
         engine::Object* root = bindingRoot.Get();
         action.Call(root ? *root : object());

@@ -2,6 +2,7 @@
 
 #include "menus/custom_button.h"
 #include "menus/menu_controller.h"
+#include "menus/sound_settings.h"
 #include "platform/data/fields.h"
 #include "platform/data/json_document.h"
 #include "platform/data/load_error.h"
@@ -202,11 +203,33 @@ ComponentBuild ParseCustomButton(const Fields& f) {
     };
 }
 
+ComponentBuild ParseSoundSettings(const Fields& f) {
+    std::vector<ObjectRef> sound = f.GetRefs("soundSprites", {});
+    std::vector<ObjectRef> music = f.GetRefs("musicSprites", {});
+    for (const auto* list : {&sound, &music}) {
+        if (!list->empty() && list->size() != 2)
+            f.Fail(list == &sound ? "soundSprites" : "musicSprites",
+                   "needs exactly 2 objects (off, on) or none");
+    }
+    std::string menuMusic = f.GetString("menuMusic", "music_menu");
+    std::string runMusic = f.GetString("runMusic", "music_run");
+    return [=](Object& self, Object& root) {
+        SoundSettings& settings = self.Add<SoundSettings>();
+        for (const ObjectRef& ref : sound)
+            settings.soundSprites.push_back(ref.ResolveHandle(root));
+        for (const ObjectRef& ref : music)
+            settings.musicSprites.push_back(ref.ResolveHandle(root));
+        settings.menuMusic = menuMusic;
+        settings.runMusic = runMusic;
+    };
+}
+
 } // namespace
 
 void RegisterMenus(engine::ComponentRegistry& registry) {
     registry.Add("MenuController", ParseMenuController);
     registry.Add("CustomButton", ParseCustomButton);
+    registry.Add("SoundSettings", ParseSoundSettings);
 }
 
 } // namespace game

@@ -5,6 +5,7 @@
 #include "ads/ad_controller.h"
 
 #include "menus/menu_controller.h"
+#include "platform/audio/audio.h"
 #include "platform/core/input.h"
 #include "platform/core/tweens.h"
 #include "platform/view/mesh_renderer.h"
@@ -118,6 +119,7 @@ void GameController::HandleTap() {
     tweens().Cancel(movementID);
     if (ball)
         movementID = tweens().MoveX(*ball, ballXDestination, 0.5f).SetEase(engine::Ease::OutExpo);
+    engine::Audio::Of(scene()).Play("lane");
 }
 
 // At most one object leaves the front per frame; each recycled obstacle grows the track by one
@@ -224,6 +226,7 @@ engine::Routine GameController::DelayedMoveCamDown() {
         engine::Vec3 p = ball->Position();
         Place(landingParticles, {p.x, ballYDestination, p.z}, ball);
     }
+    engine::Audio::Of(scene()).Play("land");
     PowerLevelUp();
     co_await engine::WaitSeconds(0.3f);
 

@@ -4,6 +4,7 @@
 #include "ads/ad_controller.h"
 #include "ads/cross_promo_view.h"
 #include "menus/menu_controller.h"
+#include "platform/audio/audio.h"
 #include "platform/core/tweens.h"
 #include "platform/view/material.h"
 #include "platform/view/particle_effect.h"
@@ -34,6 +35,7 @@ void EraseHandle(std::vector<engine::Handle>& list, engine::Object& object) {
 void GameController::HitObstacle() {
     if (gameOver || didFinish) return;
     TraceState("crash");
+    engine::Audio::Of(scene()).Play("crash");
     if (AdController* ads = Ads(scene())) ads->StopCountingRoundTime();
     PauseEffect(speedParticles);
     gameOver = true;
@@ -76,6 +78,7 @@ void GameController::GameOver() {
 void GameController::HitFinish() {
     if (gameOver || didFinish) return;
     TraceState("finish");
+    engine::Audio::Of(scene()).Play("finish");
     gameOverCounter = 0;
     if (time().TimeScale() < 0.8f) SetTimeScaleByRule(0.8f);
     if (AdController* ads = Ads(scene())) ads->StopCountingRoundTime();
@@ -114,6 +117,7 @@ void GameController::PowerLevelUp() {
     int p = powerLevel;
     if (p >= top) return;
     powerLevel = p + 1;
+    engine::Audio::Of(scene()).Play("power_up");
     // The effect switched off for each level before the rise (-1: none).
     static constexpr int kOff[] = {-1, 0, 1, 3, 4, 5};
     if (p < static_cast<int>(std::size(kOff)) && kOff[p] >= 0)
@@ -138,6 +142,7 @@ void GameController::GemCollected(engine::Object& gem) {
     if (gem.IsDestroyPending()) return; // already taken
     EraseHandle(gemList, gem);
     gemCount = AddCounted(gemCount, 1);
+    engine::Audio::Of(scene()).Play("gem");
     Place(gemCollectParticles, gem.Position());
     DestroyTracked(gem.handle());
 }

@@ -5,6 +5,7 @@
 #include "ads/ad_controller.h"
 #include "ads/cross_promo_view.h"
 #include "menus/menu_controller.h"
+#include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/core/tweens.h"
 #include "platform/view/particle_effect.h"
@@ -114,6 +115,7 @@ engine::Routine GameController::ReviveCountDown() {
     for (int count = 3;; --count) {
         SetLabelText(reviveCountDownLabel, std::to_string(count));
         if (count <= 0) break;
+        engine::Audio::Of(scene()).Play("tick");
         co_await engine::WaitSeconds(time().TimeScale() * 0.75f);
     }
     SetObjectActive(reviveCountDownLabel, false);
@@ -131,6 +133,7 @@ void GameController::Revive() {
     distanceTravelled = std::max(0.0f, distanceTravelled - kReviveShift);
     ball->SetActive(true);
     engine::log::Line("REVIVED");
+    engine::Audio::Of(scene()).Play("revive");
     if (engine::Object* camera = mainCam.Get()) {
         tweens().MoveX(*camera, ball->Position().x, 0.75f).SetEase(engine::Ease::OutExpo);
         tweens()

@@ -1,5 +1,6 @@
 #include "run/player.h"
 
+#include "platform/audio/audio.h"
 #include "run/game_controller.h"
 
 namespace game {
@@ -22,6 +23,7 @@ void Player::OnContact(engine::Object& other) {
         gc->HitFinish();
     } else if (other.CompareTag("Collectible")) {
         if (other.IsDestroyPending()) return;
+        engine::Audio::Of(scene()).Play("collectible");
         gc->PowerLevelUp();
         gc->RemoveCollectible(other);
         scene().Destroy(other);

@@ -24,7 +24,10 @@ inline constexpr engine::IntKey OpenedGameCounter{"OpenedGameCounter"}; // defau
 
 // Settings and consent, written by the menus and the consent screen.
 inline constexpr engine::IntKey TapticEnabled{"TapticEnabled"}; // default 0
-inline constexpr engine::IntKey GDPR{"GDPR"};                   // default 0
+// The sound and music switches of the settings column: 1 on, 0 off.
+inline constexpr engine::IntKey SoundEnabled{"SoundEnabled"}; // default 1
+inline constexpr engine::IntKey MusicEnabled{"MusicEnabled"}; // default 1
+inline constexpr engine::IntKey GDPR{"GDPR"};                 // default 0
 // NOTE: readers test this one for any non-zero value, not for equality with 1.
 inline constexpr engine::IntKey DidShowGDPR{"DidShowGDPR"}; // default 0
 

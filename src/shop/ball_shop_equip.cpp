@@ -1,5 +1,6 @@
 // The ball shop's item buttons and equipping: the ball in the scene is replaced by a new copy
 // of the equipped item's template.
+#include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "run/player.h"
@@ -15,8 +16,10 @@ void BallShop::ShopItemPressed(int itemNo) {
         return;
     }
     if (itemStatus[static_cast<size_t>(itemNo)] == kLocked) {
+        engine::Audio::Of(scene()).Play("locked");
         ShowRequirementPopup(itemNo);
     } else {
+        engine::Audio::Of(scene()).Play("equip");
         EquipItem(itemNo);
     }
 }

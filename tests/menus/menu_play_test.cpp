@@ -15,7 +15,7 @@ namespace {
 TEST(MenuPlay, TapsAlonePlayRoundAfterRound) {
     MenuScene s;
     auto& tapper = s.scene.Create("MenuAutoplay").Add<MenuAutoplay>();
-    auto& bot = s.scene.Create("Autoplay").Add<Autoplay>(0.25, 7);
+    auto& bot = s.scene.Create("Autoplay").Add<Autoplay>(0.02, 7);
     int finishes = 0, crashes = 0;
     bool wasFinishing = false, wasCrashed = false;
     for (int frame = 0; frame < 64 * 400; ++frame) { // 400 s of real time

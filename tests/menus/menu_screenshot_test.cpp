@@ -20,15 +20,8 @@ using engine::Color;
 using engine::Image;
 using engine::Vec3;
 
-class MenuScreenshot : public ::testing::Test {
+class MenuScreenshot : public engine::testing::ScreenshotTest {
 protected:
-    void SetUp() override {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        target = std::make_unique<engine::testing::GlTarget>(engine::GraphicsApi::Auto);
-        if (!target->skipReason.empty()) GTEST_SKIP() << target->skipReason;
-        ASSERT_TRUE(target->Ready());
-    }
-
     std::unique_ptr<MenuScene> Launch(int current, int highest) {
         auto store = engine::Store::InMemory();
         store->Set(keys::CurrentLevel, current);
@@ -94,7 +87,6 @@ protected:
         return s.Find(button).Position() - Vec3{half - 0.1f, 0, 0};
     }
 
-    std::unique_ptr<engine::testing::GlTarget> target;
     engine::DrawList list;
     Image image;
 };

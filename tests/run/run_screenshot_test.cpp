@@ -22,13 +22,11 @@ namespace {
 using engine::Color;
 using engine::Vec3;
 
-class RunScreenshot : public ::testing::Test {
+class RunScreenshot : public engine::testing::ScreenshotTest {
 protected:
     void SetUp() override {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        target = std::make_unique<engine::testing::GlTarget>(engine::GraphicsApi::Auto);
-        if (!target->skipReason.empty()) GTEST_SKIP() << target->skipReason;
-        ASSERT_TRUE(target->Ready());
+        ScreenshotTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         engine::Vec2 size = target->window->DrawableSize();
         s.scene.screen() = {static_cast<int>(size.x), static_cast<int>(size.y), 160};
     }
@@ -75,7 +73,6 @@ protected:
         EXPECT_EQ(outside, 0) << "white outside the chip";
     }
 
-    std::unique_ptr<engine::testing::GlTarget> target;
     test::GameScene s;
     engine::DrawList list;
     engine::Image image;
@@ -99,10 +96,11 @@ TEST_F(RunScreenshot, TheFinishLineShowsBeforeTheBallCrossesIt) {
     ASSERT_FALSE(gc().gameOver);
     Shoot("finish_line");
     Vec3 at = finish->Position();
-    // The checkered strip on the floor's top surface: white and dark squares side by side (left
-    // of the ball, which runs in the right lane).
+    // The checkered strip on the floor's top surface: white and dark squares side by side, on
+    // the half of the line away from the ball.
     const float square = 9.0f / 12, top = -0.68f;
-    for (int i = 0; i <= 6; i += 2) {
+    const bool ballLeft = gc().playerBall.Get()->Position().x < at.x;
+    for (int i = ballLeft ? 6 : 0; i <= (ballLeft ? 10 : 4); i += 2) {
         SCOPED_TRACE(i);
         float x = -4.5f + square * (static_cast<float>(i) + 0.5f);
         EXPECT_GT(Brightest(SeenAt(at + Vec3{x, top, -0.375f})), 0.75f) << "a white square";

@@ -5,10 +5,17 @@
 
 namespace engine {
 
-double SteadyClock::Advance() {
+double SteadyClock::Now() const {
+    if (now_) return now_();
     using namespace std::chrono;
-    double now = duration<double>(steady_clock::now().time_since_epoch()).count();
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+double SteadyClock::Advance() {
+    double now = Now();
     double delta = last_ < 0 ? 0 : now - last_;
+    if (resumed_ && last_ >= 0) delta = 1.0 / Time::kTargetFrameRate;
+    resumed_ = false;
     last_ = now;
     return delta;
 }

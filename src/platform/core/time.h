@@ -14,18 +14,29 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual double Advance() = 0;
+    // The time since the last sample was not the game's (it waited in the background): the
+    // next sample is one normal frame, so nothing jumps and no clock of the game counts the
+    // time away. A fixed-step clock has nothing to forget.
+    virtual void Resume() {}
     // True when every sample is the same fixed step: the frames, not the wall clock, pace the
     // run, so device answers are taken at fixed frames and a seeded run replays exactly.
     virtual bool FixedStep() const { return false; }
 };
 
-// Real time from std::chrono::steady_clock.
+// Real time from std::chrono::steady_clock (or from `now`, seconds on any steady origin).
 class SteadyClock final : public Clock {
 public:
+    SteadyClock() = default;
+    explicit SteadyClock(std::function<double()> now) : now_(std::move(now)) {}
     double Advance() override;
+    void Resume() override { resumed_ = true; }
 
 private:
+    double Now() const;
+
+    std::function<double()> now_;
     double last_ = -1;
+    bool resumed_ = false;
 };
 
 // Exactly `step` seconds per sample after the first, so fixed-step runs add up the same

@@ -22,6 +22,10 @@ struct FrameInput {
 
     bool focusGained = false;
     bool focusLost = false;
+    // Whether the game is in front at the end of these events: false while the window is
+    // minimised, hidden or out of focus (or the app is in the background), and in a batch that
+    // went away and came back.
+    bool inFront = true;
     bool quitRequested = false; // the window was closed (or the system asked the app to quit)
     bool resized = false;       // the drawable size changed this frame
 

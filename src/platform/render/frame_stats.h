@@ -7,7 +7,8 @@ struct FrameStats {
     int drawCalls = 0;        // GL draw calls issued, sky and text included
     int meshInstances = 0;    // boxes, spheres and sprites drawn
     int glyphsDrawn = 0;      // glyph quads drawn across all labels
-    int glyphsRasterized = 0; // glyphs newly rendered into the atlas this frame
+    int glyphsRasterized = 0; // glyphs newly rendered into the atlas for this frame's labels
+    int glyphsAhead = 0;      // glyphs rendered this frame ahead of use (Renderer::PrepareGlyphs)
     int atlasResets = 0;      // times the glyph atlas filled up and was started afresh
     unsigned int glError = 0; // first OpenGL error seen this frame, 0 if none
 };

@@ -26,10 +26,12 @@ namespace engine {
     GL_FUNCTION(CompileShader, PFNGLCOMPILESHADERPROC)                                             \
     GL_FUNCTION(CreateProgram, PFNGLCREATEPROGRAMPROC)                                             \
     GL_FUNCTION(CreateShader, PFNGLCREATESHADERPROC)                                               \
+    GL_FUNCTION(ClientWaitSync, PFNGLCLIENTWAITSYNCPROC)                                           \
     GL_FUNCTION(CullFace, PFNGLCULLFACEPROC)                                                       \
     GL_FUNCTION(DeleteBuffers, PFNGLDELETEBUFFERSPROC)                                             \
     GL_FUNCTION(DeleteProgram, PFNGLDELETEPROGRAMPROC)                                             \
     GL_FUNCTION(DeleteShader, PFNGLDELETESHADERPROC)                                               \
+    GL_FUNCTION(DeleteSync, PFNGLDELETESYNCPROC)                                                   \
     GL_FUNCTION(DeleteTextures, PFNGLDELETETEXTURESPROC)                                           \
     GL_FUNCTION(DeleteVertexArrays, PFNGLDELETEVERTEXARRAYSPROC)                                   \
     GL_FUNCTION(DepthFunc, PFNGLDEPTHFUNCPROC)                                                     \
@@ -42,7 +44,9 @@ namespace engine {
     GL_FUNCTION(DrawElementsInstanced, PFNGLDRAWELEMENTSINSTANCEDPROC)                             \
     GL_FUNCTION(Enable, PFNGLENABLEPROC)                                                           \
     GL_FUNCTION(EnableVertexAttribArray, PFNGLENABLEVERTEXATTRIBARRAYPROC)                         \
+    GL_FUNCTION(FenceSync, PFNGLFENCESYNCPROC)                                                     \
     GL_FUNCTION(Finish, PFNGLFINISHPROC)                                                           \
+    GL_FUNCTION(Flush, PFNGLFLUSHPROC)                                                             \
     GL_FUNCTION(FrontFace, PFNGLFRONTFACEPROC)                                                     \
     GL_FUNCTION(GenBuffers, PFNGLGENBUFFERSPROC)                                                   \
     GL_FUNCTION(GenTextures, PFNGLGENTEXTURESPROC)                                                 \

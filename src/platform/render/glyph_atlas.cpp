@@ -37,9 +37,7 @@ InkBox FindInk(const SDL_Surface* s) {
 } // namespace
 
 GlyphAtlas::~GlyphAtlas() {
-    for (TTF_Font* font : fonts_) {
-        if (font != nullptr) TTF_CloseFont(font);
-    }
+    if (font_ != nullptr) TTF_CloseFont(font_);
     if (texture_ != 0) gl_->DeleteTextures(1, &texture_);
     if (ttfStarted_) TTF_Quit();
 }
@@ -54,7 +52,8 @@ bool GlyphAtlas::Create(const GlApi& gl, const std::string& fontPath, int textur
         return false;
     }
     ttfStarted_ = true;
-    if (FontAt(0) == nullptr) {
+    font_ = TTF_OpenFont(fontPath.c_str(), kRasterSizes[0]);
+    if (font_ == nullptr || FontAt(0) == nullptr) {
         error = "cannot open font " + fontPath + ": " + TTF_GetError();
         return false;
     }
@@ -68,7 +67,8 @@ bool GlyphAtlas::Create(const GlApi& gl, const std::string& fontPath, int textur
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, textureSize, textureSize, 0, GL_RED, GL_UNSIGNED_BYTE,
                   zeros.data());
-    glyphs_.reserve(512);
+    glyphs_.reserve(1024);
+    kerning_.reserve(1024);
     return true;
 }
 
@@ -80,25 +80,63 @@ int GlyphAtlas::SizeIndexFor(float pixels) {
 }
 
 TTF_Font* GlyphAtlas::FontAt(int sizeIndex) {
-    TTF_Font*& font = fonts_[sizeIndex];
-    if (font != nullptr) return font;
-    font = TTF_OpenFont(fontPath_.c_str(), kRasterSizes[sizeIndex]);
-    if (font == nullptr) return nullptr;
-    metrics_[sizeIndex] = {static_cast<float>(TTF_FontAscent(font)),
-                           static_cast<float>(TTF_FontDescent(font)),
-                           static_cast<float>(TTF_FontLineSkip(font))};
-    return font;
+    if (font_ == nullptr) return nullptr;
+    if (fontSize_ == sizeIndex) return font_;
+    if (TTF_SetFontSize(font_, kRasterSizes[sizeIndex]) != 0) {
+        fontSize_ = -1;
+        return nullptr;
+    }
+    fontSize_ = sizeIndex;
+    if (!metricsKnown_[sizeIndex]) {
+        metrics_[sizeIndex] = {static_cast<float>(TTF_FontAscent(font_)),
+                               static_cast<float>(TTF_FontDescent(font_)),
+                               static_cast<float>(TTF_FontLineSkip(font_))};
+        metricsKnown_[sizeIndex] = true;
+    }
+    return font_;
 }
 
 const GlyphAtlas::Metrics& GlyphAtlas::MetricsAt(int sizeIndex) {
-    FontAt(sizeIndex);
+    if (!metricsKnown_[sizeIndex]) FontAt(sizeIndex);
     return metrics_[sizeIndex];
 }
 
 float GlyphAtlas::Kerning(int sizeIndex, char32_t previous, char32_t codepoint) {
+    if (previous == 0) return 0;
+    // 5 bits of size, 21 of each code point.
+    const std::uint64_t key = (static_cast<std::uint64_t>(sizeIndex) << 42) |
+                              (static_cast<std::uint64_t>(previous & 0x1FFFFF) << 21) |
+                              (codepoint & 0x1FFFFF);
+    if (auto found = kerning_.find(key); found != kerning_.end()) return found->second;
     TTF_Font* font = FontAt(sizeIndex);
-    if (font == nullptr || previous == 0) return 0;
-    return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(font, previous, codepoint));
+    if (font == nullptr) return 0;
+    const auto kern = static_cast<float>(TTF_GetFontKerningSizeGlyphs32(font, previous, codepoint));
+    kerning_.emplace(key, kern);
+    return kern;
+}
+
+int GlyphAtlas::Queue(int sizeIndex, const std::vector<char32_t>& codepoints) {
+    int queued = 0;
+    for (char32_t cp : codepoints) {
+        const std::uint64_t key = Key(sizeIndex, cp);
+        if (glyphs_.contains(key) || !queuedKeys_.insert(key).second) continue;
+        queue_.push_back(key);
+        ++queued;
+    }
+    return queued;
+}
+
+int GlyphAtlas::RenderQueued(int most) {
+    const int before = rasterized_;
+    while (queued_ < queue_.size() && rasterized_ - before < most) {
+        if (shelfY_ + shelfHeight_ > textureSize_ * 3 / 4) {
+            queued_ = queue_.size(); // full enough: the rest is rendered when first shown
+            break;
+        }
+        const std::uint64_t key = queue_[queued_++];
+        Find(static_cast<int>(key >> 32), static_cast<char32_t>(key & 0xFFFFFFFF));
+    }
+    return rasterized_ - before;
 }
 
 const GlyphAtlas::Glyph* GlyphAtlas::Find(int sizeIndex, char32_t codepoint) {

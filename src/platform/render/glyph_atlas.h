@@ -2,12 +2,16 @@
 // Glyphs rendered once with SDL2_ttf into one single-channel texture, so every label of a pass
 // draws in one call and a label whose glyphs are already there costs no rendering or upload.
 //
-// Glyphs are rendered at a fixed ladder of pixel sizes; a label picks the smallest size at or
-// above the one it shows at. When the texture is full it is emptied and refilled on demand.
+// Glyphs are rendered at a fixed ladder of pixel sizes from one opened font; a label picks the
+// smallest size at or above the one it shows at. When the texture is full it is emptied and
+// refilled on demand. Glyphs can be queued to be rendered ahead, a few per frame, so that a
+// frame showing them later uploads nothing.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/render/gl_api.h"
 
@@ -50,7 +54,15 @@ public:
     // The glyph of a code point at a raster size, rendered and uploaded on first use. Null when
     // the font cannot render it at all.
     const Glyph* Find(int sizeIndex, char32_t codepoint);
+    // Kerning between two code points, looked up in the font once per pair and size.
     float Kerning(int sizeIndex, char32_t previous, char32_t codepoint);
+
+    // Queues the glyphs of `codepoints` at a raster size to be rendered ahead of use; returns
+    // how many were new to the queue. RenderQueued() renders up to `most` of them, in the order
+    // queued, while the texture is under three quarters full (so rendering ahead never empties
+    // it); returns how many it rendered.
+    int Queue(int sizeIndex, const std::vector<char32_t>& codepoints);
+    int RenderQueued(int most);
 
     GLuint Texture() const { return texture_; }
     // Counters for FrameStats; they only ever grow.
@@ -65,9 +77,15 @@ private:
 
     const GlApi* gl_ = nullptr;
     std::string fontPath_;
-    std::array<TTF_Font*, kSizeCount> fonts_{};
+    TTF_Font* font_ = nullptr; // opened once, set to the raster size in use
+    int fontSize_ = -1;        // index of the size `font_` is set to
     std::array<Metrics, kSizeCount> metrics_{};
+    std::array<bool, kSizeCount> metricsKnown_{};
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
+    std::unordered_map<std::uint64_t, float> kerning_;
+    std::vector<std::uint64_t> queue_; // glyph keys to render ahead, queue_[queued_] next
+    std::size_t queued_ = 0;
+    std::unordered_set<std::uint64_t> queuedKeys_;
     GLuint texture_ = 0;
     int textureSize_ = 0;
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;

@@ -109,6 +109,7 @@ void MeshBatches::Gather(const ReusedList<MeshInstance>& meshes, const Mat4& wor
         }
     }
     if (instanced_) instances_.Upload(staging_.data(), staging_.size() * sizeof(GpuInstance));
+    lit_ = -1;
 }
 
 void MeshBatches::SortFarthestFirst(Range range, const Mat4& view) {
@@ -123,27 +124,30 @@ void MeshBatches::SortFarthestFirst(Range range, const Mat4& view) {
               [&](const GpuInstance& a, const GpuInstance& b) { return depth(a) > depth(b); });
 }
 
-int MeshBatches::Draw(RenderPass pass, MeshLayer layer, GLint litUniform) {
+bool MeshBatches::Has(RenderPass pass, MeshLayer layer) const {
+    for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Sprite}) {
+        if (groups_[GroupIndex(pass, kind, layer)].count > 0) return true;
+    }
+    return false;
+}
+
+int MeshBatches::Draw(RenderPass pass, MeshLayer layer, GLint litUniform, GlState& state) {
     int calls = 0;
     for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Sprite}) {
         Range range = groups_[GroupIndex(pass, kind, layer)];
         if (range.count == 0) continue;
         bool solid = kind != MeshKind::Sprite;
-        gl_->Uniform1f(litUniform, solid ? 1.0f : 0.0f);
-        if (solid) {
-            gl_->Enable(GL_CULL_FACE);
-        } else {
-            gl_->Disable(GL_CULL_FACE);
-        }
-        calls += DrawGroup(kind, range);
+        const float lit = solid ? 1.0f : 0.0f;
+        if (lit != lit_) gl_->Uniform1f(litUniform, lit_ = lit);
+        state.Cull(solid);
+        calls += DrawGroup(kind, range, state);
     }
-    gl_->Disable(GL_CULL_FACE);
     return calls;
 }
 
-int MeshBatches::DrawGroup(MeshKind kind, Range range) {
+int MeshBatches::DrawGroup(MeshKind kind, Range range, GlState& state) {
     const Shape& s = shapes_[static_cast<int>(kind)];
-    gl_->BindVertexArray(s.vao);
+    state.VertexArray(s.vao);
     if (!instanced_) {
         for (std::size_t i = range.first; i < range.first + range.count; ++i) {
             for (GLuint c = 0; c < 4; ++c)

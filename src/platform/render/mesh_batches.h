@@ -7,6 +7,7 @@
 
 #include "platform/render/draw_list.h"
 #include "platform/render/gl_api.h"
+#include "platform/render/gl_state.h"
 #include "platform/render/stream_buffer.h"
 
 namespace engine {
@@ -32,10 +33,14 @@ public:
     void Gather(const ReusedList<MeshInstance>& meshes, const Mat4& worldView, const Mat4& uiView);
 
     // Draws one layer's groups of a pass with the mesh program in use; `litUniform` switches
-    // lighting on for boxes and spheres. Returns the number of draw calls made.
+    // lighting on for boxes and spheres. Culling and the vertex array go through `state`.
+    // Returns the number of draw calls made.
     // NOTE: boxes and spheres are drawn with back faces culled, so a mirrored model matrix
     // (negative determinant) shows them inside out.
-    int Draw(RenderPass pass, MeshLayer layer, GLint litUniform);
+    int Draw(RenderPass pass, MeshLayer layer, GLint litUniform, GlState& state);
+
+    // True when the pass has meshes of the layer this frame.
+    bool Has(RenderPass pass, MeshLayer layer) const;
 
     int InstanceCount() const { return static_cast<int>(staging_.size()); }
 
@@ -59,7 +64,7 @@ private:
     static int GroupIndex(RenderPass pass, MeshKind kind, MeshLayer layer);
     void CreateShape(MeshKind kind);
     void SortFarthestFirst(Range range, const Mat4& view);
-    int DrawGroup(MeshKind kind, Range range);
+    int DrawGroup(MeshKind kind, Range range, GlState& state);
 
     const GlApi* gl_ = nullptr;
     bool instanced_ = true;
@@ -67,6 +72,7 @@ private:
     std::array<Range, kGroups> groups_{};
     std::vector<GpuInstance> staging_;
     StreamBuffer instances_;
+    float lit_ = -1; // the lit uniform's value as last set this frame
 };
 
 } // namespace engine

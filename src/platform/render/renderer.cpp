@@ -1,11 +1,13 @@
 #include "platform/render/renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 
 #include "platform/core/log.h"
 #include "platform/render/camera_math.h"
 #include "platform/render/gl_api.h"
+#include "platform/render/gl_state.h"
 #include "platform/render/glyph_atlas.h"
 #include "platform/render/line_strip_builder.h"
 #include "platform/render/mesh_batches.h"
@@ -89,11 +91,37 @@ void SetUpParticleArray(const GlApi& gl, StreamArray& a, GLuint& corners) {
     }
 }
 
+// Uniform locations, looked up once when the programs are built.
+struct MeshUniforms {
+    GLint viewProjection, fog, cameraPosition, fogBottom, fogMiddle, fogTop, lightDirection,
+        lightColor, ambient, lit;
+};
+struct SkyUniforms {
+    GLint bottom, middle, top, hasMiddle;
+};
+struct ViewUniforms {
+    GLint viewProjection, cameraRight = -1, cameraUp = -1, atlas = -1;
+};
+
+// Frames the driver may hold queued: the CPU never runs more than this ahead of the GPU, so a
+// texture upload or a read-back waits for at most this many frames, whichever driver queues.
+constexpr int kFramesInFlight = 2;
+
+// Glyphs queued ahead (PrepareGlyphs) rendered per frame: a small, steady share of a frame.
+constexpr int kGlyphsAheadPerFrame = 12;
+
 } // namespace
 
 struct Renderer::Impl {
     GlApi gl;
+    GlState state;
     ShaderProgram meshProgram, skyProgram, colorProgram, particleProgram, textProgram;
+    MeshUniforms mesh{};
+    SkyUniforms sky{};
+    ViewUniforms lineUniforms{}, particleUniforms{}, textUniforms{};
+    std::array<GLsync, kFramesInFlight> fences{};
+    int frameCount = 0;
+    bool textureBound = false; // the atlas on unit 0 since the frame began
     MeshBatches meshes;
     GlyphAtlas atlas;
     TextBatch worldText, uiText, measure;
@@ -106,6 +134,9 @@ struct Renderer::Impl {
         if (gl.DeleteVertexArrays == nullptr) return;
         for (GLuint vao : {lines.vao, particles.vao, text.vao, skyVao})
             gl.DeleteVertexArrays(1, &vao);
+        for (GLsync fence : fences) {
+            if (fence != nullptr) gl.DeleteSync(fence);
+        }
         gl.DeleteBuffers(1, &particleCorners);
     }
 };
@@ -133,6 +164,25 @@ bool Renderer::Init(const Options& options, std::string& error) {
         !r.particleProgram.Build(gl, es, "particle", kParticleVertex, kParticleFragment, error) ||
         !r.textProgram.Build(gl, es, "text", kTextVertex, kTextFragment, error))
         return false;
+    const ShaderProgram& m = r.meshProgram;
+    r.mesh = {m.Uniform("uViewProjection"), m.Uniform("uFog"),
+              m.Uniform("uCameraPosition"), m.Uniform("uFogBottom"),
+              m.Uniform("uFogMiddle"),      m.Uniform("uFogTop"),
+              m.Uniform("uLightDirection"), m.Uniform("uLightColor"),
+              m.Uniform("uAmbient"),        m.Uniform("uLit")};
+    r.sky = {r.skyProgram.Uniform("uBottom"), r.skyProgram.Uniform("uMiddle"),
+             r.skyProgram.Uniform("uTop"), r.skyProgram.Uniform("uHasMiddle")};
+    r.lineUniforms.viewProjection = r.colorProgram.Uniform("uViewProjection");
+    r.particleUniforms = {r.particleProgram.Uniform("uViewProjection"),
+                          r.particleProgram.Uniform("uCameraRight"),
+                          r.particleProgram.Uniform("uCameraUp")};
+    r.textUniforms.viewProjection = r.textProgram.Uniform("uViewProjection");
+    r.textUniforms.atlas = r.textProgram.Uniform("uAtlas");
+    // The sampler never changes: the atlas is always on unit 0.
+    r.textProgram.Use();
+    gl.Uniform1i(r.textUniforms.atlas, 0);
+    gl.UseProgram(0);
+    r.state.Attach(gl);
     if (!r.atlas.Create(gl, options.fontPath, options.glyphAtlasSize, error)) return false;
     r.meshes.Create(gl, options.instanced);
     gl.GenVertexArrays(1, &r.skyVao);
@@ -153,35 +203,73 @@ Vec2 Renderer::ScreenSize() const {
 void Renderer::Draw(const DrawList& list) {
     Impl& r = *impl_;
     stats_ = FrameStats{};
+    // Before anything of this frame reaches the driver (the glyph uploads included), the frame
+    // before last must be done.
+    WaitForFrame(r.frameCount % kFramesInFlight);
     const Vec2 screen = ScreenSize();
     const Mat4 worldVp = ViewProjectionMatrix(list.world, screen);
     const Mat4 uiVp = ViewProjectionMatrix(list.ui, screen);
     PrepareText(list, worldVp, uiVp, screen);
+    // Glyphs wanted later, after this frame's own (already in the atlas now).
+    stats_.glyphsAhead = r.atlas.RenderQueued(kGlyphsAheadPerFrame);
     r.meshes.Gather(list.meshes, ViewMatrix(list.world), ViewMatrix(list.ui));
     stats_.meshInstances = r.meshes.InstanceCount();
     BeginFrame(list, screen);
-    if (list.sky.enabled) DrawSky(list.sky);
 
-    // World: opaque shapes write depth; then everything blended, which only tests it.
-    DrawMeshes(list, RenderPass::World, MeshLayer::Opaque, worldVp);
-    DrawMeshes(list, RenderPass::World, MeshLayer::Edged, worldVp);
+    // World: opaque shapes write depth; the sky then fills only what they left at the far
+    // plane, so no pixel is shaded twice; then everything blended, which only tests depth.
+    SetMeshUniforms(list, RenderPass::World, worldVp);
+    DrawMeshes(RenderPass::World, MeshLayer::Opaque);
+    if (list.sky.enabled) DrawSky(list.sky);
+    DrawMeshes(RenderPass::World, MeshLayer::Edged);
     DrawLines(list, worldVp);
     DrawParticles(list, worldVp);
-    DrawMeshes(list, RenderPass::World, MeshLayer::Translucent, worldVp);
+    DrawMeshes(RenderPass::World, MeshLayer::Translucent);
     DrawText(RenderPass::World, worldVp);
 
     // UI over the world, with a depth buffer of its own.
-    r.gl.DepthMask(GL_TRUE);
+    r.state.DepthWrite(true);
     r.gl.Clear(GL_DEPTH_BUFFER_BIT);
-    DrawMeshes(list, RenderPass::Ui, MeshLayer::Opaque, uiVp);
-    DrawMeshes(list, RenderPass::Ui, MeshLayer::Edged, uiVp);
-    DrawMeshes(list, RenderPass::Ui, MeshLayer::Translucent, uiVp);
+    SetMeshUniforms(list, RenderPass::Ui, uiVp);
+    DrawMeshes(RenderPass::Ui, MeshLayer::Opaque);
+    DrawMeshes(RenderPass::Ui, MeshLayer::Edged);
+    DrawMeshes(RenderPass::Ui, MeshLayer::Translucent);
     DrawText(RenderPass::Ui, uiVp);
 
-    r.gl.BindVertexArray(0);
+    r.state.VertexArray(0);
     stats_.glError = r.gl.GetError();
     if (stats_.glError != GL_NO_ERROR)
         log::Line("OpenGL error " + std::to_string(stats_.glError) + " while drawing a frame");
+    // The frame is handed to the driver now rather than whenever a swap or a full queue makes it.
+    r.fences[r.frameCount % kFramesInFlight] = r.gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    r.gl.Flush();
+    ++r.frameCount;
+}
+
+int Renderer::PrepareGlyphs(const DrawList& labels, std::string_view characters) {
+    Impl& r = *impl_;
+    const Vec2 screen = ScreenSize();
+    const Mat4 worldVp = ViewProjectionMatrix(labels.world, screen);
+    const Mat4 uiVp = ViewProjectionMatrix(labels.ui, screen);
+    int queued = 0;
+    // Digits first: the score and the counters change while a round runs.
+    for (auto stage : {TextBatch::PrepareStage::Digits, TextBatch::PrepareStage::Texts}) {
+        for (const TextItem& item : labels.texts) {
+            queued +=
+                r.measure.Prepare(item, characters, item.pass == RenderPass::World ? worldVp : uiVp,
+                                  screen, r.atlas, stage);
+        }
+    }
+    return queued;
+}
+
+void Renderer::WaitForFrame(int slot) {
+    Impl& r = *impl_;
+    GLsync& fence = r.fences[slot];
+    if (fence == nullptr) return;
+    r.gl.ClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+    r.gl.DeleteSync(fence);
+    fence = nullptr;
 }
 
 // Lays out both passes' labels before drawing: should the glyph atlas fill up midway, every
@@ -202,73 +290,84 @@ void Renderer::PrepareText(const DrawList& list, const Mat4& worldVp, const Mat4
 }
 
 void Renderer::BeginFrame(const DrawList& list, Vec2 screen) {
-    const GlApi& gl = impl_->gl;
+    Impl& r = *impl_;
+    const GlApi& gl = r.gl;
+    r.state.Forget();
+    r.textureBound = false;
     gl.Viewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
     const Color& bg = list.world.background;
     gl.ClearColor(bg.r, bg.g, bg.b, 1);
-    gl.DepthMask(GL_TRUE);
+    r.state.DepthWrite(true);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    gl.DepthFunc(GL_LEQUAL);
-    // Cameras look down their +z with x to the right, a mirror of OpenGL's view space, so
-    // outward faces wind clockwise on screen.
-    gl.FrontFace(GL_CW);
-    gl.CullFace(GL_BACK);
-    gl.Disable(GL_CULL_FACE);
-    gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    SetBlending(false);
+    if (r.frameCount == 0) {
+        gl.DepthFunc(GL_LEQUAL);
+        // Cameras look down their +z with x to the right, a mirror of OpenGL's view space, so
+        // outward faces wind clockwise on screen.
+        gl.FrontFace(GL_CW);
+        gl.CullFace(GL_BACK);
+        gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
 }
 
 void Renderer::SetBlending(bool on) {
-    const GlApi& gl = impl_->gl;
-    if (on) {
-        gl.Enable(GL_BLEND);
-    } else {
-        gl.Disable(GL_BLEND);
-    }
-    gl.DepthMask(on ? GL_FALSE : GL_TRUE);
+    impl_->state.Blend(on);
+    impl_->state.DepthWrite(!on);
 }
 
+// Drawn at the far plane with depth tested, after the opaque meshes: it shades only the pixels
+// they left uncovered.
 void Renderer::DrawSky(const SkyGradient& sky) {
     Impl& r = *impl_;
-    r.gl.Disable(GL_DEPTH_TEST);
-    r.skyProgram.Use();
+    r.state.Program(r.skyProgram.Id());
+    r.state.DepthTest(true);
+    r.state.Cull(false);
+    SetBlending(false);
+    r.state.DepthWrite(false);
     Color middle = sky.middle.value_or(Lerp(sky.bottom, sky.top, 0.5f));
-    r.gl.Uniform4f(r.skyProgram.Uniform("uBottom"), sky.bottom.r, sky.bottom.g, sky.bottom.b, 1);
-    r.gl.Uniform4f(r.skyProgram.Uniform("uMiddle"), middle.r, middle.g, middle.b, 1);
-    r.gl.Uniform4f(r.skyProgram.Uniform("uTop"), sky.top.r, sky.top.g, sky.top.b, 1);
-    r.gl.Uniform1f(r.skyProgram.Uniform("uHasMiddle"), sky.middle ? 1.0f : 0.0f);
-    r.gl.BindVertexArray(r.skyVao);
+    r.gl.Uniform4f(r.sky.bottom, sky.bottom.r, sky.bottom.g, sky.bottom.b, 1);
+    r.gl.Uniform4f(r.sky.middle, middle.r, middle.g, middle.b, 1);
+    r.gl.Uniform4f(r.sky.top, sky.top.r, sky.top.g, sky.top.b, 1);
+    r.gl.Uniform1f(r.sky.hasMiddle, sky.middle ? 1.0f : 0.0f);
+    r.state.VertexArray(r.skyVao);
     r.gl.DrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
 }
 
-void Renderer::DrawMeshes(const DrawList& list, RenderPass pass, MeshLayer layer, const Mat4& vp) {
+// The mesh program's uniforms for a pass: the view, and fog only in the world.
+void Renderer::SetMeshUniforms(const DrawList& list, RenderPass pass, const Mat4& vp) {
     Impl& r = *impl_;
-    const ShaderProgram& p = r.meshProgram;
-    const DirectionalLight& light = list.light;
-    p.Use();
-    r.gl.Enable(GL_DEPTH_TEST);
-    SetBlending(layer != MeshLayer::Opaque);
-    if (layer == MeshLayer::Edged) r.gl.DepthMask(GL_TRUE);
-    r.gl.UniformMatrix4fv(p.Uniform("uViewProjection"), 1, GL_FALSE, &vp.m[0][0]);
+    const MeshUniforms& u = r.mesh;
+    r.state.Program(r.meshProgram.Id());
+    r.gl.UniformMatrix4fv(u.viewProjection, 1, GL_FALSE, &vp.m[0][0]);
     // Fog fades the world into the sky behind it, so far objects arrive out of the sky instead
     // of popping in at the far plane.
     const CameraView& camera = list.world;
     const bool fog = pass == RenderPass::World && camera.fogEnd > camera.fogStart;
-    r.gl.Uniform3f(p.Uniform("uFog"), camera.fogStart, fog ? camera.fogEnd : 0, ScreenSize().y);
-    r.gl.Uniform3f(p.Uniform("uCameraPosition"), camera.position.x, camera.position.y,
-                   camera.position.z);
+    r.gl.Uniform3f(u.fog, camera.fogStart, fog ? camera.fogEnd : 0, ScreenSize().y);
+    if (pass != RenderPass::World) return; // the rest holds for both passes
+    r.gl.Uniform3f(u.cameraPosition, camera.position.x, camera.position.y, camera.position.z);
     Color bottom = list.sky.enabled ? list.sky.bottom : camera.background;
     Color top = list.sky.enabled ? list.sky.top : camera.background;
     Color middle = list.sky.enabled ? list.sky.middle.value_or(Lerp(bottom, top, 0.5f)) : bottom;
-    r.gl.Uniform3f(p.Uniform("uFogBottom"), bottom.r, bottom.g, bottom.b);
-    r.gl.Uniform3f(p.Uniform("uFogMiddle"), middle.r, middle.g, middle.b);
-    r.gl.Uniform3f(p.Uniform("uFogTop"), top.r, top.g, top.b);
+    r.gl.Uniform3f(u.fogBottom, bottom.r, bottom.g, bottom.b);
+    r.gl.Uniform3f(u.fogMiddle, middle.r, middle.g, middle.b);
+    r.gl.Uniform3f(u.fogTop, top.r, top.g, top.b);
+    const DirectionalLight& light = list.light;
     Vec3 d = Normalized(light.direction);
-    r.gl.Uniform3f(p.Uniform("uLightDirection"), d.x, d.y, d.z);
-    r.gl.Uniform3f(p.Uniform("uLightColor"), light.color.r, light.color.g, light.color.b);
-    r.gl.Uniform3f(p.Uniform("uAmbient"), light.ambient.r, light.ambient.g, light.ambient.b);
-    stats_.drawCalls += r.meshes.Draw(pass, layer, p.Uniform("uLit"));
+    r.gl.Uniform3f(u.lightDirection, d.x, d.y, d.z);
+    r.gl.Uniform3f(u.lightColor, light.color.r, light.color.g, light.color.b);
+    r.gl.Uniform3f(u.ambient, light.ambient.r, light.ambient.g, light.ambient.b);
+}
+
+// NOTE: the mesh uniforms must be those of `pass` (SetMeshUniforms).
+void Renderer::DrawMeshes(RenderPass pass, MeshLayer layer) {
+    Impl& r = *impl_;
+    if (!r.meshes.Has(pass, layer)) return;
+    r.state.Program(r.meshProgram.Id());
+    r.state.DepthTest(true);
+    SetBlending(layer != MeshLayer::Opaque);
+    if (layer == MeshLayer::Edged) r.state.DepthWrite(true);
+    stats_.drawCalls += r.meshes.Draw(pass, layer, r.mesh.lit, r.state);
 }
 
 void Renderer::DrawLines(const DrawList& list, const Mat4& vp) {
@@ -276,12 +375,13 @@ void Renderer::DrawLines(const DrawList& list, const Mat4& vp) {
     r.lineBuilder.Build(list.lines, list.world);
     const auto& indices = r.lineBuilder.Indices();
     if (indices.empty()) return;
-    r.gl.BindVertexArray(r.lines.vao);
+    r.state.VertexArray(r.lines.vao);
     r.lines.vertices.Upload(r.lineBuilder.Vertices().data(),
                             r.lineBuilder.Vertices().size() * sizeof(ColorVertex));
     r.lines.indices.Upload(indices.data(), indices.size() * sizeof(std::uint32_t));
-    r.colorProgram.Use();
-    r.gl.UniformMatrix4fv(r.colorProgram.Uniform("uViewProjection"), 1, GL_FALSE, &vp.m[0][0]);
+    r.state.Program(r.colorProgram.Id());
+    r.gl.UniformMatrix4fv(r.lineUniforms.viewProjection, 1, GL_FALSE, &vp.m[0][0]);
+    r.state.Cull(false);
     SetBlending(true);
     r.gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
@@ -295,15 +395,15 @@ void Renderer::DrawParticles(const DrawList& list, const Mat4& vp) {
         r.particleStaging.push_back({{p.position.x, p.position.y, p.position.z, p.size},
                                      {p.color.r, p.color.g, p.color.b, p.color.a}});
     }
-    r.gl.BindVertexArray(r.particles.vao);
+    r.state.VertexArray(r.particles.vao);
     r.particles.vertices.Upload(r.particleStaging.data(),
                                 r.particleStaging.size() * sizeof(GpuParticle));
-    const ShaderProgram& p = r.particleProgram;
-    p.Use();
-    r.gl.UniformMatrix4fv(p.Uniform("uViewProjection"), 1, GL_FALSE, &vp.m[0][0]);
+    r.state.Program(r.particleProgram.Id());
+    r.gl.UniformMatrix4fv(r.particleUniforms.viewProjection, 1, GL_FALSE, &vp.m[0][0]);
     Vec3 right = list.world.rotation * Vec3{1, 0, 0}, up = list.world.rotation * Vec3{0, 1, 0};
-    r.gl.Uniform3f(p.Uniform("uCameraRight"), right.x, right.y, right.z);
-    r.gl.Uniform3f(p.Uniform("uCameraUp"), up.x, up.y, up.z);
+    r.gl.Uniform3f(r.particleUniforms.cameraRight, right.x, right.y, right.z);
+    r.gl.Uniform3f(r.particleUniforms.cameraUp, up.x, up.y, up.z);
+    r.state.Cull(false);
     SetBlending(true);
     r.gl.DrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4,
                              static_cast<GLsizei>(r.particleStaging.size()));
@@ -314,15 +414,18 @@ void Renderer::DrawText(RenderPass pass, const Mat4& vp) {
     Impl& r = *impl_;
     const TextBatch& batch = pass == RenderPass::World ? r.worldText : r.uiText;
     if (batch.Indices().empty()) return;
-    r.gl.BindVertexArray(r.text.vao);
+    r.state.VertexArray(r.text.vao);
     r.text.vertices.Upload(batch.Vertices().data(), batch.Vertices().size() * sizeof(TextVertex));
     r.text.indices.Upload(batch.Indices().data(), batch.Indices().size() * sizeof(std::uint32_t));
-    r.textProgram.Use();
-    r.gl.UniformMatrix4fv(r.textProgram.Uniform("uViewProjection"), 1, GL_FALSE, &vp.m[0][0]);
-    r.gl.ActiveTexture(GL_TEXTURE0);
-    r.gl.BindTexture(GL_TEXTURE_2D, r.atlas.Texture());
-    r.gl.Uniform1i(r.textProgram.Uniform("uAtlas"), 0);
-    r.gl.Enable(GL_DEPTH_TEST);
+    r.state.Program(r.textProgram.Id());
+    r.gl.UniformMatrix4fv(r.textUniforms.viewProjection, 1, GL_FALSE, &vp.m[0][0]);
+    if (!r.textureBound) {
+        r.gl.ActiveTexture(GL_TEXTURE0);
+        r.gl.BindTexture(GL_TEXTURE_2D, r.atlas.Texture());
+        r.textureBound = true;
+    }
+    r.state.DepthTest(true);
+    r.state.Cull(false);
     SetBlending(true);
     r.gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.Indices().size()), GL_UNSIGNED_INT,
                       nullptr);

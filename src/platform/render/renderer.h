@@ -1,10 +1,12 @@
 #pragma once
 // Draws one DrawList per frame into the window's back buffer with OpenGL 3.3 core or OpenGL ES
-// 3.0: the sky, then the world pass (lit boxes and spheres, sprites, line strips, particles,
-// world-space labels), then the UI pass over it (sprites, meshes and labels through the UI
-// camera). Meshes are drawn instanced, one call per shape and pass; all line strips, all
-// particles and each pass's labels take one call each, so a frame costs a handful of calls
-// whatever it holds. Main thread only, with the window's context current.
+// 3.0: the world pass (opaque lit boxes and spheres and sprites, then the sky behind them, then
+// blended sprites, line strips, particles, world-space labels), then the UI pass over it
+// (sprites, meshes and labels through the UI camera). State is only set where it changes, and
+// the CPU runs at most two frames ahead of the GPU on every driver (a fence per frame). Meshes are
+// drawn instanced, one call per shape and pass; all line strips, all particles and each pass's
+// labels take one call each, so a frame costs a handful of calls whatever it holds. Main thread
+// only, with the window's context current.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,6 +42,13 @@ public:
     // then shows it. A steady frame (same kinds and numbers of items) allocates nothing.
     void Draw(const DrawList& list);
 
+    // Queues, to be rendered into the glyph atlas ahead of use, what the labels of `labels`
+    // (texts and where they show, through its cameras) and the UTF-8 `characters` at those
+    // labels' sizes need (see TextBatch::Prepare), so that frames showing them later upload
+    // nothing. Each Draw() renders a few of them, after its own labels'. Returns the number
+    // queued.
+    int PrepareGlyphs(const DrawList& labels, std::string_view characters);
+
     // What the last Draw() cost.
     const FrameStats& LastFrame() const { return stats_; }
 
@@ -66,8 +75,10 @@ private:
     bool Init(const Options& options, std::string& error);
     void BeginFrame(const DrawList& list, Vec2 screen);
     void PrepareText(const DrawList& list, const Mat4& worldVp, const Mat4& uiVp, Vec2 screen);
+    void WaitForFrame(int slot);
     void DrawSky(const SkyGradient& sky);
-    void DrawMeshes(const DrawList& list, RenderPass pass, MeshLayer layer, const Mat4& vp);
+    void SetMeshUniforms(const DrawList& list, RenderPass pass, const Mat4& vp);
+    void DrawMeshes(RenderPass pass, MeshLayer layer);
     void DrawLines(const DrawList& list, const Mat4& vp);
     void DrawParticles(const DrawList& list, const Mat4& vp);
     void DrawText(RenderPass pass, const Mat4& vp);

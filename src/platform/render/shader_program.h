@@ -20,6 +20,7 @@ public:
                const char* fragmentBody, std::string& error);
 
     void Use() const { gl_->UseProgram(program_); }
+    GLuint Id() const { return program_; }
     // -1 for a uniform the program does not have (setting it is then a no-op).
     GLint Uniform(const char* name) const { return gl_->GetUniformLocation(program_, name); }
 

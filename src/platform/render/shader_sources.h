@@ -94,13 +94,13 @@ void main() {
 }
 )";
 
-// A full-screen triangle with a vertical gradient; needs no vertex data.
+// A full-screen triangle at the far plane with a vertical gradient; needs no vertex data.
 inline constexpr const char* kSkyVertex = R"(
 out float vHeight;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vHeight = p.y;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 

@@ -67,6 +67,27 @@ void TextBatch::Build(const ReusedList<TextItem>& texts, RenderPass pass,
     }
 }
 
+int TextBatch::Prepare(const TextItem& item, std::string_view characters,
+                       const Mat4& viewProjection, Vec2 screenSize, GlyphAtlas& atlas,
+                       PrepareStage stage) {
+    float pixels = ShownPixelHeight(item, viewProjection, screenSize);
+    if (pixels <= 0) return 0;
+    const int size = GlyphAtlas::SizeIndexFor(pixels);
+    if (stage == PrepareStage::Digits) {
+        DecodeUtf8("0123456789", codepoints_);
+        int queued = 0;
+        for (int s = GlyphAtlas::SizeIndexFor(pixels * 0.5f);
+             s <= GlyphAtlas::SizeIndexFor(pixels * 1.25f); ++s)
+            queued += atlas.Queue(s, codepoints_);
+        return queued;
+    }
+    DecodeUtf8(item.text, codepoints_);
+    std::vector<char32_t> more;
+    DecodeUtf8(characters, more);
+    codepoints_.insert(codepoints_.end(), more.begin(), more.end());
+    return atlas.Queue(size, codepoints_);
+}
+
 void TextBatch::MeasureLines(int sizeIndex, GlyphAtlas& atlas) {
     lineWidths_.clear();
     float pen = 0;

@@ -195,14 +195,32 @@ void Window::PaceFrame() {
 }
 
 const FrameInput& Window::PollEvents() {
+    return Drain(nullptr);
+}
+
+const FrameInput& Window::WaitEvents(int timeoutMs) {
+#if defined(__EMSCRIPTEN__)
+    (void)timeoutMs; // a page cannot sleep: the browser's animation frames do the waiting
+    return Drain(nullptr);
+#endif
+    SDL_Event first;
+    return Drain(SDL_WaitEventTimeout(&first, timeoutMs) ? &first : nullptr);
+}
+
+const FrameInput& Window::Drain(const SDL_Event* first) {
     Vec2 position = input_.pointerPosition;
     bool held = input_.pointerHeld;
     input_ = FrameInput{};
     input_.pointerPosition = position;
     input_.pointerHeld = held;
+    wentAway_ = false;
+    if (first) HandleEvent(*first);
     SDL_Event event;
     while (SDL_PollEvent(&event))
         HandleEvent(event);
+    // Away and back within one batch (a browser tab hidden gets no frames, so both its events
+    // come together on return) still reads as away once, so the game holds and comes back.
+    input_.inFront = focused_ && !minimized_ && !wentAway_;
     return input_;
 }
 
@@ -214,9 +232,12 @@ void Window::HandleEvent(const SDL_Event& event) {
         break;
     case SDL_APP_WILLENTERBACKGROUND:
         input_.focusLost = true;
+        focused_ = false;
+        wentAway_ = true;
         break;
     case SDL_APP_DIDENTERFOREGROUND:
         input_.focusGained = true;
+        focused_ = true;
         break;
     case SDL_WINDOWEVENT:
         HandleWindowEvent(event);
@@ -280,9 +301,22 @@ void Window::HandleWindowEvent(const SDL_Event& event) {
     switch (event.window.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         input_.focusGained = true;
+        focused_ = true;
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         input_.focusLost = true;
+        focused_ = false;
+        wentAway_ = true;
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN: // a browser tab in the background
+        minimized_ = true;
+        wentAway_ = true;
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN:
+        minimized_ = false;
         break;
     case SDL_WINDOWEVENT_CLOSE:
         input_.quitRequested = true;

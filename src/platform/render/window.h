@@ -47,6 +47,9 @@ public:
     // NOTE: a touch arrives once: touch-synthesized mouse events are dropped and mouse events
     // never turn into touches.
     const FrameInput& PollEvents();
+    // Like PollEvents, but first sleeps until an event comes or `timeoutMs` passes: the loop of
+    // a game in the background, which must not spin.
+    const FrameInput& WaitEvents(int timeoutMs);
 
     // Shows the frame drawn since the last call (swaps buffers).
     void Present();
@@ -83,6 +86,8 @@ private:
     static Vec2 FitToDisplay(int width, int height);
     void SetupVsync();
     void UpdateDrawableSize();
+    // A fresh FrameInput from `first` (if any) and every event waiting after it.
+    const FrameInput& Drain(const SDL_Event* first);
     void HandleEvent(const SDL_Event& event);
     void HandleWindowEvent(const SDL_Event& event);
     void HandleMouseEvent(const SDL_Event& event);
@@ -101,6 +106,9 @@ private:
     Vec2 drawableSize_;
     FrameInput input_;
     long long primaryFinger_ = -1;
+    bool focused_ = true;
+    bool minimized_ = false;
+    bool wentAway_ = false; // lost focus or hidden during the batch being drained
     std::chrono::steady_clock::duration framePeriod_{};
     std::chrono::steady_clock::time_point nextFrame_{};
 };

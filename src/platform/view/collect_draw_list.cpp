@@ -1,15 +1,24 @@
 #include "platform/core/scene.h"
 #include "platform/view/camera.h"
 #include "platform/view/drawable.h"
+#include "platform/view/label.h"
 
 namespace engine {
 
-void CollectDrawList(Scene& scene, DrawList& list) {
-    list.Clear();
+namespace {
+
+void CollectCameras(Scene& scene, DrawList& list) {
     if (Camera* world = Camera::Main(scene); world && world->IsActiveAndEnabled()) {
         list.world = world->View();
     }
     if (Camera* ui = Camera::Ui(scene); ui && ui->IsActiveAndEnabled()) list.ui = ui->View();
+}
+
+} // namespace
+
+void CollectDrawList(Scene& scene, DrawList& list) {
+    list.Clear();
+    CollectCameras(scene, list);
     list.sky.enabled = false;
     for (Object* o : scene.Objects()) {
         if (!o->IsLive()) continue;
@@ -19,6 +28,17 @@ void CollectDrawList(Scene& scene, DrawList& list) {
         }
     }
     scene.Service<ScreenOverlays>().AppendTo(list);
+}
+
+void CollectEveryLabel(Scene& scene, DrawList& list) {
+    list.Clear();
+    CollectCameras(scene, list);
+    for (Object* o : scene.Objects()) {
+        if (o->IsDestroyPending()) continue;
+        for (auto& b : o->Behaviours()) {
+            if (auto* label = dynamic_cast<const Label*>(b.get())) label->AppendAlways(list);
+        }
+    }
 }
 
 } // namespace engine

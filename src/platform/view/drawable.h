@@ -40,4 +40,8 @@ private:
 class Scene;
 void CollectDrawList(Scene& scene, DrawList& list);
 
+// Fills `list` (cleared first) with the cameras and a text item for every label of the scene,
+// shown or not, empty or not (see Label::AppendAlways): what the glyph atlas may be asked for.
+void CollectEveryLabel(Scene& scene, DrawList& list);
+
 } // namespace engine

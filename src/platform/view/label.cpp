@@ -5,7 +5,10 @@
 namespace engine {
 
 void Label::AppendTo(DrawList& list) const {
-    if (text_.empty()) return;
+    if (!text_.empty()) AppendAlways(list);
+}
+
+void Label::AppendAlways(DrawList& list) const {
     TextItem& t = list.texts.AddSlot();
     t.text = text_; // assigned into a kept slot: no allocation while the text fits
     t.color = color_;

@@ -40,6 +40,9 @@ public:
     Color GetColor() const override { return color_; }
     void SetColor(Color color) override { color_ = color; }
     void AppendTo(DrawList& list) const override;
+    // What AppendTo() adds, even for an empty text or a hidden label: where and how large the
+    // label would show, for preparing its glyphs ahead.
+    void AppendAlways(DrawList& list) const;
 
 private:
     std::string text_;

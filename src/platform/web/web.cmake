@@ -1,5 +1,6 @@
 # The web build's libraries and page, for tools/web. GAME_WEB_PREFIX holds what tools/web built
 # with emscripten from Debian's source packages: SQLite, libsodium, FreeType, SDL2, SDL2_ttf,
+# SDL2_mixer (WAV only),
 # and the header-only JSON and stb headers.
 set(prefix ${GAME_WEB_PREFIX})
 if(NOT prefix)
@@ -15,6 +16,9 @@ web_library(PkgConfig::SQLITE ${prefix}/lib/libsqlite3.a)
 web_library(PkgConfig::SODIUM ${prefix}/lib/libsodium.a)
 web_library(PkgConfig::SDL2 ${prefix}/lib/libSDL2_ttf.a ${prefix}/lib/libSDL2.a
             ${prefix}/lib/libfreetype.a)
+web_library(PkgConfig::SDL2_MIXER ${prefix}/lib/libSDL2_mixer.a ${prefix}/lib/libSDL2.a)
+set_property(TARGET PkgConfig::SDL2_MIXER APPEND PROPERTY INTERFACE_INCLUDE_DIRECTORIES
+                                                          "${prefix}/include/SDL2")
 set_property(TARGET PkgConfig::SDL2 APPEND PROPERTY INTERFACE_INCLUDE_DIRECTORIES
                                                     "${prefix}/include/SDL2")
 web_library(OpenGL::GL)

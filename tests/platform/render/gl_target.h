@@ -47,4 +47,19 @@ inline std::string ScratchPath(const std::string& name) {
     return std::string(dir && *dir ? dir : "/tmp") + "/" + name;
 }
 
+// A fixture for tests that draw the game: opens the shared target on the software driver in
+// SetUp, skipped only where no context can be made. A subclass's SetUp calls this one first and
+// returns when `IsSkipped()` or `HasFatalFailure()`.
+class ScreenshotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        target = std::make_unique<GlTarget>(GraphicsApi::Auto);
+        if (!target->skipReason.empty()) GTEST_SKIP() << target->skipReason;
+        ASSERT_TRUE(target->Ready());
+    }
+
+    std::unique_ptr<GlTarget> target;
+};
+
 } // namespace engine::testing

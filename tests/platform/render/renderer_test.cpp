@@ -370,6 +370,44 @@ TEST_P(RendererTest, UnchangedLabelsRenderNoGlyphs) {
     EXPECT_EQ(renderer().LastFrame().glyphsRasterized, 1);
 }
 
+// Queued glyphs are rendered a few per frame; once in, a changed or popping score uploads nothing.
+TEST_P(RendererTest, PreparedGlyphsAreRenderedAheadSoAScoreChangeRendersNone) {
+    DrawList list;
+    FillScene(list, screen);
+    EXPECT_GT(renderer().PrepareGlyphs(list, "0123456789"), 12);
+    int frames = 0, ahead = 0;
+    do {
+        renderer().Draw(list);
+        target->window->Present();
+        ahead = renderer().LastFrame().glyphsAhead;
+        EXPECT_LE(ahead, 12); // a bounded share of each frame
+    } while ((ahead > 0 || frames == 0) && ++frames < 300);
+    EXPECT_GT(frames, 1);
+    EXPECT_EQ(renderer().PrepareGlyphs(list, "0123456789"), 0); // all in already
+
+    list.texts[0].text = "SCORE 9876";
+    renderer().Draw(list);
+    EXPECT_EQ(renderer().LastFrame().glyphsRasterized, 0);
+    target->window->Present();
+    // Mid-pop, the digits show a size up (letters are prepared at the label's own size only).
+    list.texts[0].model = Mat4::Trs(kLabelPosition, {}, {1.2f, 1.2f, 1});
+    list.texts[0].text = "1350";
+    renderer().Draw(list);
+    EXPECT_EQ(renderer().LastFrame().glyphsRasterized, 0);
+}
+
+// The sky is drawn behind what is opaque: a box in front of it keeps its own colour.
+TEST_P(RendererTest, TheSkyFillsOnlyWhatTheOpaqueMeshesLeave) {
+    DrawList list;
+    FillScene(list, screen);
+    list.sky = {true, kSkyBottom, kSkyTop, std::nullopt};
+    DrawAndCapture(list);
+    Vec3 box = WorldToScreenPoint(list.world, kBoxCenter + Vec3{0, 0, -1}, screen);
+    EXPECT_LT(Distance(PixelAt(Xy(box)), LitColor(list, kBoxColor, {0, 0, -1})), 0.02f);
+    int midX = static_cast<int>(screen.x / 2);
+    EXPECT_LT(Distance(image.At(midX, 0), kSkyTop), 0.01f);
+}
+
 #if ENGINE_COUNTS_ALLOCATIONS
 TEST_P(RendererTest, SteadyFramesAllocateNothing) {
     DrawList list;

@@ -133,6 +133,33 @@ TEST_F(WindowTest, FocusAndQuitArriveAsFlags) {
     EXPECT_FALSE(next.quitRequested);
 }
 
+// In front reads false for a batch in which the window went away and came back, so a browser
+// tab that got no frames while hidden still holds the game once; the next batch reads true.
+TEST_F(WindowTest, AwayAndBackInOneBatchReadsAsAwayOnce) {
+    const Uint8 cases[][2] = {{SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN},
+                              {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED},
+                              {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}};
+    for (const auto& [away, back] : cases) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = away;
+        Push(e);
+        e.window.event = back;
+        Push(e);
+        EXPECT_FALSE(window->PollEvents().inFront) << int(away);
+        EXPECT_TRUE(window->PollEvents().inFront) << int(away);
+    }
+    SDL_Event hidden{};
+    hidden.type = SDL_WINDOWEVENT;
+    hidden.window.event = SDL_WINDOWEVENT_HIDDEN;
+    Push(hidden);
+    EXPECT_FALSE(window->PollEvents().inFront);
+    EXPECT_FALSE(window->PollEvents().inFront) << "hidden stays away until shown";
+    hidden.window.event = SDL_WINDOWEVENT_SHOWN;
+    Push(hidden);
+    EXPECT_TRUE(window->PollEvents().inFront);
+}
+
 TEST_F(WindowTest, ResizingChangesTheDrawableSize) {
     SDL_SetWindowSize(window->Handle(), 300, 400);
     const FrameInput& in = window->PollEvents();

@@ -1,0 +1,342 @@
+// The game's real frame against a bare SDL2 + OpenGL program's, in one process on one window and
+// one context: the bare frame clears, draws as many boxes as the game's last frame held (the
+// same model matrices and colours, one instanced call with a flat shader) and presents; the
+// game's frame is the shipped scene playing an autoplay round (its frame phases, the draw-list
+// collection, the renderer) and presents. The two alternate in blocks so that a load change on
+// the machine falls on both alike.
+//
+//   SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 build/release/bench_frame_vs_bare
+//       [--frames N (per side, default 600)] [--screen WxH (default 540x960)]
+//
+// Two passes: "finished" frames end with glFinish, so each frame's whole cost (process CPU, on
+// every thread of the driver, and wall time) lands in it; "free-running" frames end at the swap as
+// the game's loop does, so a frame that waits for the driver's backlog shows in p99 and max. Both
+// sides keep at most two frames queued (a fence per frame), as the renderer does.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/time.h"
+#include "platform/render/camera_math.h"
+#include "platform/render/gl_api.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+#include "platform/view/drawable.h"
+#include "run/game_controller.h"
+#include "run/run_setup.h"
+#include "services/shown_text.h"
+#include "support/game_scene.h"
+
+namespace {
+
+using namespace engine;
+
+double Seconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// A bare program's frame: clear, the boxes in one instanced call, nothing else.
+class BareProgram {
+public:
+    bool Create(const GlApi& gl, bool gles, std::string& error) {
+        gl_ = &gl;
+        const char* preamble =
+            gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+        const char* vertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aModel0;
+layout(location = 2) in vec4 aModel1;
+layout(location = 3) in vec4 aModel2;
+layout(location = 4) in vec4 aModel3;
+layout(location = 5) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProjection * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+})";
+        const char* fragment = R"(
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vColor; })";
+        GLuint vs = Compile(GL_VERTEX_SHADER, preamble, vertex);
+        GLuint fs = Compile(GL_FRAGMENT_SHADER, preamble, fragment);
+        program_ = gl.CreateProgram();
+        gl.AttachShader(program_, vs);
+        gl.AttachShader(program_, fs);
+        gl.LinkProgram(program_);
+        GLint ok = 0;
+        gl.GetProgramiv(program_, GL_LINK_STATUS, &ok);
+        gl.DeleteShader(vs);
+        gl.DeleteShader(fs);
+        if (ok != GL_TRUE) {
+            error = "the bare program's shaders did not link";
+            return false;
+        }
+        viewProjection_ = gl.GetUniformLocation(program_, "uViewProjection");
+        // A unit cube as 12 triangles.
+        std::vector<float> cube;
+        const int faces[6][4][3] = {
+            {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}},
+            {{1, -1, -1}, {-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}},
+            {{-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}},
+            {{1, -1, 1}, {1, -1, -1}, {1, 1, -1}, {1, 1, 1}},
+            {{-1, 1, 1}, {1, 1, 1}, {1, 1, -1}, {-1, 1, -1}},
+            {{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}},
+        };
+        for (const auto& f : faces) {
+            for (int corner : {0, 1, 2, 0, 2, 3})
+                for (int axis = 0; axis < 3; ++axis)
+                    cube.push_back(0.5f * static_cast<float>(f[corner][axis]));
+        }
+        gl.GenVertexArrays(1, &vao_);
+        gl.BindVertexArray(vao_);
+        gl.GenBuffers(1, &cube_);
+        gl.BindBuffer(GL_ARRAY_BUFFER, cube_);
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cube.size() * sizeof(float)),
+                      cube.data(), GL_STATIC_DRAW);
+        gl.EnableVertexAttribArray(0);
+        gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+        gl.GenBuffers(1, &instances_);
+        gl.BindBuffer(GL_ARRAY_BUFFER, instances_);
+        for (GLuint a = 1; a <= 5; ++a) {
+            gl.EnableVertexAttribArray(a);
+            gl.VertexAttribDivisor(a, 1);
+            gl.VertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, 20 * sizeof(float),
+                                   reinterpret_cast<const void*>((a - 1) * 4 * sizeof(float)));
+        }
+        gl.BindVertexArray(0);
+        return true;
+    }
+
+    void Draw(const DrawList& list, Vec2 screen, const Mat4& viewProjection) {
+        const GlApi& gl = *gl_;
+        staging_.clear();
+        for (const MeshInstance& m : list.meshes) {
+            staging_.insert(staging_.end(), &m.model.m[0][0], &m.model.m[0][0] + 16);
+            staging_.insert(staging_.end(), {m.color.r, m.color.g, m.color.b, 1.0f});
+        }
+        gl.Viewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
+        gl.ClearColor(0.2f, 0.3f, 0.5f, 1);
+        gl.Enable(GL_DEPTH_TEST);
+        gl.DepthMask(GL_TRUE);
+        gl.Disable(GL_BLEND);
+        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl.UseProgram(program_);
+        gl.UniformMatrix4fv(viewProjection_, 1, GL_FALSE, &viewProjection.m[0][0]);
+        gl.BindVertexArray(vao_);
+        gl.BindBuffer(GL_ARRAY_BUFFER, instances_);
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(float)),
+                      staging_.data(), GL_STREAM_DRAW);
+        gl.DrawArraysInstanced(GL_TRIANGLES, 0, 36, static_cast<GLsizei>(staging_.size() / 20));
+        gl.BindVertexArray(0);
+        // The same bound on queued frames as the game's renderer keeps.
+        GLsync& fence = fences_[frame_++ % 2];
+        if (fence != nullptr) {
+            gl.ClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+            gl.DeleteSync(fence);
+        }
+        fence = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        gl.Flush();
+    }
+
+private:
+    GLuint Compile(GLenum stage, const char* preamble, const char* body) {
+        GLuint shader = gl_->CreateShader(stage);
+        const char* parts[] = {preamble, body};
+        gl_->ShaderSource(shader, 2, parts, nullptr);
+        gl_->CompileShader(shader);
+        return shader;
+    }
+
+    const GlApi* gl_ = nullptr;
+    GLuint program_ = 0, vao_ = 0, cube_ = 0, instances_ = 0;
+    GLint viewProjection_ = -1;
+    std::vector<float> staging_;
+    GLsync fences_[2] = {};
+    int frame_ = 0;
+};
+
+// Collects the scene's picture and draws it with the game's renderer; keeps the last list.
+class GameDrawer final : public FrameDrawer {
+public:
+    explicit GameDrawer(Renderer& renderer) : renderer_(renderer) {}
+    // As the game's window does: every label's glyphs before the first frame.
+    void Draw(Scene& scene) override {
+        if (!prepared) {
+            CollectEveryLabel(scene, list);
+            glyphsPrepared = renderer_.PrepareGlyphs(list, game::kShownCharacters);
+            prepared = true;
+        }
+        CollectDrawList(scene, list);
+        renderer_.Draw(list);
+    }
+    DrawList list;
+    bool prepared = false;
+    int glyphsPrepared = 0;
+
+private:
+    Renderer& renderer_;
+};
+
+struct Samples {
+    std::vector<double> wall, cpu, mainCpu;
+    void Add(double w, double c, double m) {
+        wall.push_back(w), cpu.push_back(c), mainCpu.push_back(m);
+    }
+};
+
+double Quantile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
+}
+
+double Mean(const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v)
+        sum += x;
+    return v.empty() ? 0 : sum / static_cast<double>(v.size());
+}
+
+template <class F>
+void Timed(Samples& out, F&& frame) {
+    const double w0 = Seconds(CLOCK_MONOTONIC), c0 = Seconds(CLOCK_PROCESS_CPUTIME_ID),
+                 m0 = Seconds(CLOCK_THREAD_CPUTIME_ID);
+    frame();
+    out.Add(Seconds(CLOCK_MONOTONIC) - w0, Seconds(CLOCK_PROCESS_CPUTIME_ID) - c0,
+            Seconds(CLOCK_THREAD_CPUTIME_ID) - m0);
+}
+
+void PrintRow(const char* what, double bare, double game, const char* unit = "ms") {
+    std::printf("  %-34s %9.3f %9.3f  x%.2f %s\n", what, bare, game, bare > 0 ? game / bare : 0,
+                unit);
+}
+
+void PrintPass(const char* name, const Samples& bare, const Samples& game) {
+    std::printf("%s frames (%zu each side)         bare      game   game/bare\n", name,
+                game.wall.size());
+    PrintRow("process CPU per frame, mean", Mean(bare.cpu) * 1e3, Mean(game.cpu) * 1e3);
+    PrintRow("main-thread CPU per frame, mean", Mean(bare.mainCpu) * 1e3, Mean(game.mainCpu) * 1e3);
+    PrintRow("wall per frame, mean", Mean(bare.wall) * 1e3, Mean(game.wall) * 1e3);
+    const double p50 = Quantile(game.wall, 0.5), p99 = Quantile(game.wall, 0.99);
+    const double max = Quantile(game.wall, 1.0);
+    PrintRow("wall p50", Quantile(bare.wall, 0.5) * 1e3, p50 * 1e3);
+    PrintRow("wall p99", Quantile(bare.wall, 0.99) * 1e3, p99 * 1e3);
+    PrintRow("wall max", Quantile(bare.wall, 1.0) * 1e3, max * 1e3);
+    std::printf("  game p99/p50 x%.2f, max/p50 x%.2f\n", p99 / p50, max / p50);
+}
+
+std::string LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five;
+    in >> one >> five;
+    return one + " " + five;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int frames = 600, width = 540, height = 960;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(60, std::atoi(argv[++i]));
+        if (std::strcmp(argv[i], "--screen") == 0) std::sscanf(argv[++i], "%dx%d", &width, &height);
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string error;
+    Window::Options windowOptions;
+    windowOptions.width = width;
+    windowOptions.height = height;
+    auto window = Window::Create(windowOptions, error);
+    auto renderer = window ? Renderer::Create(*window, {}, error) : nullptr;
+    GlApi gl;
+    BareProgram bare;
+    if (!renderer || !gl.Load(error) || !bare.Create(gl, window->IsGles(), error)) {
+        std::fprintf(stderr, "bench_frame_vs_bare: %s\n", error.c_str());
+        return 1;
+    }
+    const Vec2 screen = window->DrawableSize();
+
+    game::test::GameScene game;
+    game.scene.screen() = {static_cast<int>(screen.x), static_cast<int>(screen.y), 160};
+    game.clock.step = 1.0 / 60;
+    game.Load();
+    game::RunOptions run;
+    run.autoplay = true;
+    run.start = true;
+    run.endless = true;
+    run.seed = 5;
+    if (std::string errors = game::ConfigureRun(game.scene, run); !errors.empty()) {
+        std::fprintf(stderr, "bench_frame_vs_bare: %s", errors.c_str());
+        return 1;
+    }
+    GameDrawer drawer(*renderer);
+    game.scene.SetDrawer(&drawer);
+    auto gameFrame = [&](bool finish) {
+        window->PollEvents();
+        game.scene.RunFrame(game.clock);
+        window->Present();
+        if (finish) renderer->WaitForGpu();
+    };
+    auto bareFrame = [&](bool finish) {
+        window->PollEvents();
+        bare.Draw(drawer.list, screen, ViewProjectionMatrix(drawer.list.world, screen));
+        window->Present();
+        if (finish) gl.Finish();
+    };
+    int aheadInWarmUp = 0;
+    for (int i = 0; i < 120; ++i) {
+        gameFrame(true); // into the round, at speed
+        aheadInWarmUp += renderer->LastFrame().glyphsAhead;
+    }
+    renderer->WaitForGpu();
+
+    std::printf("context: %s, %gx%g, %zu meshes in the game's frame, load average %s, %u cores\n",
+                window->GlVersion().c_str(), screen.x, screen.y, drawer.list.meshes.size(),
+                LoadAverage().c_str(),
+                std::max(1u, static_cast<unsigned>(sysconf(_SC_NPROCESSORS_ONLN))));
+    constexpr int kBlock = 30;
+    Samples finishedBare, finishedGame, freeBare, freeGame;
+    int drawCalls = 0, glyphsRasterized = 0;
+    for (bool finish : {true, false}) {
+        Samples& b = finish ? finishedBare : freeBare;
+        Samples& g = finish ? finishedGame : freeGame;
+        for (int done = 0; done < frames; done += kBlock) {
+            for (int i = 0; i < kBlock; ++i)
+                Timed(b, [&] { bareFrame(finish); });
+            renderer->WaitForGpu();
+            for (int i = 0; i < kBlock; ++i) {
+                Timed(g, [&] { gameFrame(finish); });
+                drawCalls = std::max(drawCalls, renderer->LastFrame().drawCalls);
+                glyphsRasterized += renderer->LastFrame().glyphsRasterized;
+            }
+            renderer->WaitForGpu();
+        }
+    }
+    std::printf("glyphs queued ahead at the first frame: %d, rendered ahead by the end of the "
+                "warm-up: %d\n",
+                drawer.glyphsPrepared, aheadInWarmUp);
+    auto* gc = game::GameController::gameCInstance;
+    PrintPass("finished", finishedBare, finishedGame);
+    PrintPass("free-running", freeBare, freeGame);
+    std::printf("draw calls per frame: bare 1, game %d (most in one frame); glyphs rendered "
+                "on demand while measured: %d; the bot %s\n",
+                drawCalls, glyphsRasterized,
+                gc && gc->gameOver ? "crashed (frames after it are the game-over screen)"
+                                   : "was still playing");
+    std::printf("ratio game/bare: CPU x%.2f, wall x%.2f (finished frames, means)\n",
+                Mean(finishedGame.cpu) / Mean(finishedBare.cpu),
+                Mean(finishedGame.wall) / Mean(finishedBare.wall));
+    game.scene.SetDrawer(nullptr);
+    return 0;
+}

@@ -1,0 +1,40 @@
+#include "platform/audio/audio.h"
+
+#include "platform/core/scene.h"
+#include "platform/core/trace.h"
+
+namespace engine {
+
+Audio& Audio::Of(Scene& scene) {
+    Audio& audio = scene.Service<Audio>();
+    audio.scene_ = &scene;
+    return audio;
+}
+
+void Audio::Attach(AudioDevice* device) {
+    device_ = device;
+}
+
+void Audio::Play(std::string_view name) {
+    if (!soundEnabled_) return;
+    if (scene_ && scene_->trace()) scene_->trace()->Event("sound", {{"name", name}});
+    Device().PlaySound(name);
+}
+
+void Audio::Music(std::string_view name) {
+    if (music_ == name) return;
+    music_ = std::string(name);
+    if (musicEnabled_) Device().PlayMusic(music_, kMusicFadeSeconds);
+}
+
+void Audio::SetMusicEnabled(bool enabled) {
+    if (enabled == musicEnabled_) return;
+    musicEnabled_ = enabled;
+    if (!enabled) {
+        Device().StopMusic(kMusicFadeSeconds / 2);
+    } else if (!music_.empty()) {
+        Device().PlayMusic(music_, kMusicFadeSeconds);
+    }
+}
+
+} // namespace engine
