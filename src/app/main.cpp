@@ -1,9 +1,13 @@
 #include "app/app.h"
 
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
 int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
-    return app::App().Run(args);
+    int code = app::App().Run(args);
+    // Ends the process as a return from main would; a web page's main, whose frames waited for
+    // the browser, has no caller left to hand the code to.
+    std::exit(code);
 }

@@ -5,7 +5,10 @@
 // 2. saved progress: a second launch after a reload counts the first (OpenedGameCounter 2);
 //    a second tab of the page is refused while the first holds the saved state;
 // 3. the main menu drawn in the page (a screenshot, checked not to be one flat colour);
-// 4. figures: the page's transfer size (gzip) and the time to its first drawn frame, against a
+// 4. a finger's tap and a mouse click on the start area start a round, and the first one lets
+//    the page's sound start (the browser holds it until a gesture); away (the page loses
+//    focus) mid-round the game holds, and comes back behind the overlay;
+// 5. figures: the page's transfer size (gzip) and the time to its first drawn frame, against a
 //    page that only clears a WebGL canvas, in the same browser.
 import { chromium } from 'playwright-core';
 import { execFileSync } from 'node:child_process';
@@ -36,7 +39,7 @@ const browser = await chromium.launch({
   executablePath: findChromium(),
   args: ['--disable-gpu-sandbox', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
          '--disable-background-networking', '--disable-component-update', '--disable-sync',
-         '--no-first-run', '--disable-quic'],
+         '--no-first-run', '--disable-quic', '--autoplay-policy=user-gesture-required'],
 });
 
 const pageUrl = (args) => `${url}?args=${encodeURIComponent(args.join(' '))}`;
@@ -137,7 +140,82 @@ try {
     await context.close();
   }
 
-  // 4. Figures, in one run: the game's page and a page that only clears a WebGL canvas.
+  // 4. Taps: a finger's and a mouse's, on the start area of the main menu where the native bot
+  //    taps it (the page's CSS pixels are the game's screen pixels at this size).
+  {
+    const start = { x: 270, y: 466 };
+    const tapTrace = async (how) => {
+      const context = await browser.newContext({ viewport: { width: 540, height: 960 }, hasTouch: how === 'touch' });
+      const page = await context.newPage();
+      await page.goto(pageUrl(['--seed', '3', '--screen', '540x960', '--frames', '240', '--trace', '/tmp/tap.jsonl',
+                               '--data-dir', '/tmp/tap-data']));
+      await page.waitForFunction(() => window.gameFirstFrameMs !== undefined, null, { timeout: 60000 });
+      await page.waitForTimeout(1500);
+      // The browser may start the page's audio at once or hold it for a gesture: held, the tap
+      // must start it.
+      await page.evaluate(() => window.Module.SDL2 && window.Module.SDL2.audioContext.suspend());
+      const before = await page.evaluate(() => window.gameAudioState());
+      if (how === 'touch') await page.touchscreen.tap(start.x, start.y); else await page.mouse.click(start.x, start.y);
+      await page.waitForTimeout(300);
+      const after = await page.evaluate(() => window.gameAudioState());
+      // Away mid-round: the finger's page is hidden and shown again, the mouse's loses focus
+      // and gets it back.
+      let whileAway = '';
+      if (how === 'touch') {
+        await page.evaluate(() => {
+          Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+          Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+          document.dispatchEvent(new Event('visibilitychange'));
+        });
+        await page.waitForTimeout(300);
+        whileAway = await page.evaluate(() => window.gameAudioState());
+        await page.evaluate(() => {
+          delete document.hidden;
+          delete document.visibilityState;
+          document.dispatchEvent(new Event('visibilitychange'));
+        });
+      } else {
+        await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+        await page.waitForTimeout(300);
+        await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+      }
+      // Longer than the frames left would take if they ran.
+      await page.waitForTimeout(3000);
+      const back = await page.evaluate(() => [window.gameAudioState(), window.gameExit]);
+      if (how === 'touch') await page.touchscreen.tap(start.x, 800); else await page.mouse.click(start.x, 800);
+      await page.waitForFunction(() => window.gameExit !== undefined, null, { timeout: 120000, polling: 100 });
+      const code = await page.evaluate(() => window.gameExit);
+      const trace = (await page.evaluate(() => window.gameFiles('/tmp/tap.jsonl'))) || '';
+      const log = await page.evaluate(() => window.gameLog.join('\n'));
+      await context.close();
+      return { before, after, whileAway, back, code, trace, log };
+    };
+    for (const how of ['touch', 'mouse']) {
+      const r = await tapTrace(how);
+      const taps = [...r.trace.matchAll(/"f":(\d+),"ev":"tap","x":([\d.]+),"y":([\d.]+)/g)];
+      const first = taps[0];
+      const tapAt = first ? Number(first[1]) : -1;
+      const onStart = first && Math.abs(Number(first[2]) - start.x) < 2 && Math.abs(Number(first[3]) - start.y) < 2;
+      // A window's tap is read in the frame that traces it (the bot's, natively, a frame later).
+      const button = new RegExp(`"f":${tapAt},"ev":"button","handler":"StartNewGame"`).test(r.trace);
+      const round = /"ev":"state","what":"round_start"/.test(r.trace);
+      check(`a ${how} tap on the start area is a tap there and starts a round`, onStart && button && round,
+            `(first tap ${first ? first[0] : 'none'}; its button in its frame ${button}; round ${round})`);
+      check(`the page's sound waits for a ${how} gesture and then plays`,
+            r.before === 'suspended' && r.after === 'running' && !/no sound device/.test(r.log),
+            `(before ${r.before}, after ${r.after}; ${(/audio:.*/.exec(r.log) || [''])[0]})`);
+      // Held behind the overlay the game runs no frame, so the exit at the last of its frames
+      // comes only after the tap that ends the hold, which is the overlay's, not a traced tap.
+      const held = /In the background: the game holds/.test(r.log);
+      check(`away mid-round (${how === 'touch' ? 'tab hidden' : 'focus lost'}) the game holds until a tap, then plays on`,
+            held && r.back[1] === undefined && taps.length === 1 && r.code === 0 &&
+            (how !== 'touch' || (r.whileAway === 'suspended' && r.back[0] === 'running')),
+            `(held ${held}; exit while held ${r.back[1]}; ${taps.length} taps traced; exit ${r.code}; ` +
+            `sound while away ${r.whileAway}, back ${r.back[0]})`);
+    }
+  }
+
+  // 5. Figures, in one run: the game's page and a page that only clears a WebGL canvas.
   if (webDir) {
     const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(webDir, f)), { level: 9 }).length;
     const files = fs.readdirSync(webDir).filter((f) => /^index\.(html|js|wasm|data)$/.test(f));

@@ -7,9 +7,9 @@ namespace engine {
 
 // Calls `frame` once per displayed frame until it returns false.
 // - Native: a plain loop; returns after the call that returned false.
-// - Web: each animation frame of the page calls it, so the page stays responsive and is paced by
-//   the browser. The call never returns to its caller, whose stack (and so every local it
-//   holds) stays valid for `frame`; after the call that returned false the frames stop.
+// - Web: a loop too, each of whose turns waits for the page's next animation frame while the
+//   browser runs its event loop (the page stays responsive and is paced by the browser); the
+//   call returns, as natively, after the call that returned false.
 void RunFrames(const std::function<bool()>& frame);
 
 } // namespace engine

@@ -3,8 +3,6 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 
-#include <SDL.h>
-
 #include <cctype>
 
 namespace engine {
@@ -35,17 +33,6 @@ bool Printable(std::string_view address) {
     }
     return !address.empty();
 }
-
-class SystemUrlOpener final : public UrlOpener {
-public:
-    SystemUrlOpener(Scene& scene, std::filesystem::path assetsDir)
-        : UrlOpener(scene, std::move(assetsDir)) {}
-    bool OpenChecked(const std::string& url) override {
-        if (SDL_OpenURL(url.c_str()) == 0) return true;
-        log::Line("open address: the system could not open " + url + ": " + SDL_GetError());
-        return false;
-    }
-};
 
 class HeadlessUrlOpener final : public UrlOpener {
 public:
@@ -84,10 +71,6 @@ bool UrlOpener::Open(std::string_view address) {
     if (TraceSink* trace = scene_.trace())
         trace->Event("url", {{"url", url.empty() ? address : std::string_view(url)}, {"ok", ok}});
     return ok;
-}
-
-std::unique_ptr<UrlOpener> MakeSystemUrlOpener(Scene& scene, std::filesystem::path assetsDir) {
-    return std::make_unique<SystemUrlOpener>(scene, std::move(assetsDir));
 }
 
 std::unique_ptr<UrlOpener> MakeHeadlessUrlOpener(Scene& scene, std::filesystem::path assetsDir) {

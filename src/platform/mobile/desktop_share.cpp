@@ -3,6 +3,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/mobile/read_whole_file.h"
+#include "platform/mobile/share_sheet.h"
 
 #include <sys/stat.h>
 
@@ -35,20 +36,18 @@ namespace {
 
 // Runs on the worker: the folder, the text, then the picture (or the removal of an old one).
 std::string WriteShare(const std::filesystem::path& folder, const std::string& name,
-                       const std::string& text, const std::optional<Image>& picture) {
+                       const std::string& text, const std::vector<std::uint8_t>* png) {
     std::error_code made;
     if (std::filesystem::create_directories(folder, made)) chmod(folder.c_str(), 0700);
     std::string error;
     if (!ReplaceFile(folder / (name + ".txt"), text, error)) return error;
-    std::filesystem::path png = folder / (name + ".png");
-    if (!picture) {
+    std::filesystem::path file = folder / (name + ".png");
+    if (!png) {
         std::error_code gone;
-        std::filesystem::remove(png, gone);
+        std::filesystem::remove(file, gone);
         return {};
     }
-    std::vector<std::uint8_t> bytes;
-    if (!picture->EncodePng(bytes)) return "cannot encode the picture of " + png.string();
-    if (!WriteWholeFile(png, bytes, error)) return error;
+    if (!WriteWholeFile(file, *png, error)) return error;
     return {};
 }
 
@@ -64,21 +63,28 @@ void DesktopShare::Share(const Image* picture, const ShareContent& content) {
         log::Line("share: \"" + content.fileName + "\" is not a plain file name; nothing written");
         return;
     }
-    if (!writes_) return;
     std::optional<Image> copy;
     if (picture && picture->Width() > 0 && picture->Height() > 0) copy = *picture;
+    // With nothing to write and no share sheet to hand a picture to, the worker has no job.
+    if (!writes_ && !(copy && HasShareSheet())) return;
     std::string text = content.message + "\n";
     if (!content.subject.empty()) text = content.subject + "\n\n" + text;
-    worker_->Queue([folder = folder_, name = content.fileName, text = std::move(text),
+    worker_->Queue([folder = folder_, writes = writes_, content, text = std::move(text),
                     copy = std::move(copy), answers = &scene_.answers()] {
-        std::string error = WriteShare(folder, name, text, copy);
-        std::string where = (folder / name).string();
-        answers->Post([error, where, picture = copy.has_value()] {
+        std::vector<std::uint8_t> png;
+        std::string error;
+        std::string where = (folder / content.fileName).string();
+        if (copy && !copy->EncodePng(png)) error = "cannot encode the picture of " + where + ".png";
+        if (writes && error.empty())
+            error = WriteShare(folder, content.fileName, text, copy ? &png : nullptr);
+        answers->Post([error, where, writes, content, png = std::move(png)] {
             if (!error.empty())
                 log::Line("share: " + error);
-            else
-                log::Line("share: wrote " + where + (picture ? ".png and " : ".txt (no picture)") +
-                          (picture ? where + ".txt" : ""));
+            else if (writes)
+                log::Line("share: wrote " + where +
+                          (png.empty() ? ".txt (no picture)" : ".png and " + where + ".txt"));
+            // Where the system has a share sheet of its own (a browser), it gets the picture too.
+            if (!png.empty()) HandToShareSheet(png, content);
         });
     });
 }

@@ -106,6 +106,13 @@ struct ViewUniforms {
 // Frames the driver may hold queued: the CPU never runs more than this ahead of the GPU, so a
 // texture upload or a read-back waits for at most this many frames, whichever driver queues.
 constexpr int kFramesInFlight = 2;
+#if defined(__EMSCRIPTEN__)
+// A page cannot wait for the GPU (WebGL's client wait takes no timeout but zero), and the browser
+// bounds the frames it queues itself.
+constexpr bool kFencedFrames = false;
+#else
+constexpr bool kFencedFrames = true;
+#endif
 
 // Glyphs queued ahead (PrepareGlyphs) rendered per frame: a small, steady share of a frame.
 constexpr int kGlyphsAheadPerFrame = 12;
@@ -241,7 +248,8 @@ void Renderer::Draw(const DrawList& list) {
     if (stats_.glError != GL_NO_ERROR)
         log::Line("OpenGL error " + std::to_string(stats_.glError) + " while drawing a frame");
     // The frame is handed to the driver now rather than whenever a swap or a full queue makes it.
-    r.fences[r.frameCount % kFramesInFlight] = r.gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (kFencedFrames)
+        r.fences[r.frameCount % kFramesInFlight] = r.gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     r.gl.Flush();
     ++r.frameCount;
 }

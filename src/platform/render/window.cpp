@@ -73,6 +73,11 @@ bool Window::Open(const Options& options, std::string& error) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+#if defined(__EMSCRIPTEN__)
+    // The page's frame loop waits for the browser itself (engine::RunFrames); a swap must not
+    // yield to the browser as well, from a stack the page does not keep.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
         return false;
@@ -136,8 +141,10 @@ bool Window::OpenWithContext(const Options& options, bool gles, int samples, std
 Vec2 Window::FitToDisplay(int width, int height) {
     Vec2 size{static_cast<float>(width), static_cast<float>(height)};
     const char* driver = SDL_GetCurrentVideoDriver();
+    // A browser's page asks for the size of the browser's window, which is the display there.
     bool virtualDisplay =
-        driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+        driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                   std::strcmp(driver, "emscripten") == 0);
     SDL_Rect usable{};
     if (virtualDisplay || SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0) return size;
     // Keep the portrait shape on a screen too short for it (window decorations included).

@@ -6,7 +6,9 @@
 //
 // After the game exits, window.gameExit holds its exit code and window.gameFiles(path) reads a
 // file it wrote (a trace). window.gameLog holds every line it printed; window.gameFirstFrameMs
-// the time from the page's start to the end of its first drawn frame.
+// the time from the page's start to the end of its first drawn frame; window.gameAudioState()
+// the state of the page's audio context ('none' before the game opened its sound);
+// window.gameAnimationFrames the animation frames the game has had (held ones too).
 var Module = typeof Module !== 'undefined' ? Module : {};
 (function () {
   const dataHome = '/home/web_user/.local/share'; // the game's default data dir is in here
@@ -23,6 +25,10 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   Module.print = (line) => { window.gameLog.push(line); console.log(line); };
   Module.printErr = (line) => { window.gameLog.push(line); console.error(line); };
   let releaseTab = () => {};
+  // The game's exit unwinds its frame loop's wait with the runtime's ExitStatus: not an error.
+  const isExit = (what) => what && what.name === 'ExitStatus';
+  window.addEventListener('unhandledrejection', (e) => { if (isExit(e.reason)) e.preventDefault(); });
+  window.addEventListener('error', (e) => { if (isExit(e.error)) e.preventDefault(); });
   Module.onExit = (code) => { window.gameExit = code; releaseTab(); };
   Module.onAbort = (what) => { window.gameExit = 134; say('The game stopped: ' + what); };
   window.gameFiles = (path) => {
@@ -72,6 +78,28 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     }
   });
 
+  // Sound: a browser starts an audio context only after a gesture of the player, so SDL's is
+  // resumed by the first tap, click or key (touchstart alone does not count as one); while the
+  // tab is hidden it is suspended, and shown again it goes on (the game holds its own sounds
+  // while it is away, but a hidden tab runs no frame to tell it).
+  const audioContext = () => (Module.SDL2 && Module.SDL2.audioContext) || null;
+  let gestured = false;
+  const wake = () => {
+    gestured = true;
+    const ctx = audioContext();
+    if (ctx && ctx.state === 'suspended' && !document.hidden) ctx.resume();
+  };
+  for (const type of ['pointerdown', 'pointerup', 'mousedown', 'touchend', 'keydown', 'click']) {
+    window.addEventListener(type, wake, { capture: true, passive: true });
+  }
+  document.addEventListener('visibilitychange', () => {
+    const ctx = audioContext();
+    if (!ctx) return;
+    if (document.hidden) ctx.suspend();
+    else if (gestured) ctx.resume();
+  });
+  window.gameAudioState = () => { const ctx = audioContext(); return ctx ? ctx.state : 'none'; };
+
   // The end of the first animation frame after main started: the first drawn frame, counted
   // from the start of the page's navigation.
   let mainStarted = false;
@@ -80,6 +108,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   };
   Module.postMainLoop = () => {
     if (window.gameFirstFrameMs === undefined) window.gameFirstFrameMs = performance.now();
+    window.gameAnimationFrames = (window.gameAnimationFrames || 0) + 1;
   };
   Module.onRuntimeInitialized = () => say('');
 })();

@@ -40,7 +40,14 @@ function(game_web_page target)
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576 -sEXIT_RUNTIME=1
     -sEXPORTED_RUNTIME_METHODS=FS,callMain -sFORCE_FILESYSTEM=1 -lidbfs.js
-    "SHELL:--pre-js ${web}/page.js"
+    # In a response file, as CMake would mangle their '$' and '*' on the command line:
+    # - the two library functions SDL's audio calls from its own JavaScript, which the linker
+    #   does not see;
+    # - asyncify for the frame loop's wait for the next animation frame (engine::RunFrames), on
+    #   the functions that are on the stack while it waits and no others.
+    "@${web}/link_flags.rsp"
+    "SHELL:--pre-js ${web}/page.js" "SHELL:--js-library ${web}/library.js"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web}/page.js)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web}/page.js ${web}/link_flags.rsp
+                                                          ${web}/library.js)
 endfunction()
