@@ -2,6 +2,7 @@
 
 #include "app/game_components.h"
 #include "app/headless_backend.h"
+#include "app/startup_stamps.h"
 #include "app/window_backend.h"
 #include "menus/clear_saved_state.h"
 #include "platform/ads/ad_setup.h"
@@ -278,6 +279,7 @@ int App::Start(const Options& options) {
         }
         store = Store::Open(dataDir, StoreWrites::ToDataDir, std::move(lock));
     }
+    startup::Mark("store");
     uint64_t seed = ChooseSeed(options);
     // Declared before the scene so that it outlives it: behaviours may still write while the
     // scene is torn down.
@@ -304,6 +306,7 @@ int App::Start(const Options& options) {
     ComponentRegistry registry;
     game::RegisterGameComponents(registry);
     SceneLoader(scene, registry).LoadAssets(AssetsDir(options));
+    startup::Mark("scene");
     ConfigureRun(scene, options, seed);
     int code = 0;
     if (!loadOnly) {

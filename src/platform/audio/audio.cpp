@@ -13,6 +13,7 @@ Audio& Audio::Of(Scene& scene) {
 
 void Audio::Attach(AudioDevice* device) {
     device_ = device;
+    if (device_ && musicEnabled_ && !music_.empty()) device_->PlayMusic(music_, kMusicFadeSeconds);
 }
 
 void Audio::Play(std::string_view name) {

@@ -46,7 +46,8 @@ public:
     // The scene's audio (made on first use, silent until a device is attached).
     static Audio& Of(Scene& scene);
 
-    // The device stays owned by the caller and must outlive the scene's use of it.
+    // The device stays owned by the caller and must outlive the scene's use of it. A device
+    // attached while a loop is wanted (one asked for before the device was there) starts it.
     void Attach(AudioDevice* device);
 
     // A sound, if sound is on: writes {"ev":"sound","name":...} to the trace, then plays it.
