@@ -24,6 +24,7 @@
 #include "services/saved_keys.h"
 #include "services/saved_state.h"
 
+#include <future>
 #include <iostream>
 #include <random>
 
@@ -223,6 +224,30 @@ int ListPendingReminders(const Options& options) {
     return ok ? 0 : 1;
 }
 
+// The scene's files are read and checked on a worker while the main thread opens the window,
+// which takes longest (the GL driver loads). Take() makes the read's outcome the main thread's
+// where the scene was loaded before: its log lines said there, its LoadError thrown there. A
+// read never taken (the window did not open, the data dir is in use) is waited for and dropped
+// with its lines: it touched nothing but the asset files it read.
+class SceneReading {
+public:
+    SceneReading(const ComponentRegistry& registry, std::filesystem::path assets)
+        : reading_(std::async(std::launch::async, [this, &registry, assets = std::move(assets)] {
+              log::HoldLines hold(lines_);
+              return SceneLoader::ReadAssets(registry, assets);
+          })) {}
+
+    ReadScene Take() {
+        reading_.wait();
+        log::WriteHeld(lines_);
+        return reading_.get();
+    }
+
+private:
+    std::vector<std::string> lines_; // before reading_: the worker writes here from the start
+    std::future<ReadScene> reading_;
+};
+
 std::unique_ptr<Backend> ChooseBackend(const Options& options) {
     if (options.headless) return std::make_unique<HeadlessBackend>();
     return std::make_unique<WindowBackend>();
@@ -258,6 +283,9 @@ int App::Start(const Options& options) {
         options.inputScript.empty() ? InputScript() : InputScript::Load(options.inputScript);
     std::filesystem::path dataDir = PrepareDataDir(options, settings);
     RefuseOutputsOntoTheDataDir(options, dataDir);
+    ComponentRegistry registry;
+    game::RegisterGameComponents(registry);
+    SceneReading reading(registry, AssetsDir(options));
     // Everything that can refuse the launch is checked before the saved state is touched: a
     // launch that never plays must not change the player's progress.
     std::unique_ptr<Backend> backend = ChooseBackend(options);
@@ -303,9 +331,7 @@ int App::Start(const Options& options) {
     InstallMobileServices(scene, settings, dataDir, !writesDataDir);
     scene.Service<Settings>() = std::move(settings);
     InstallDevices(scene, options);
-    ComponentRegistry registry;
-    game::RegisterGameComponents(registry);
-    SceneLoader(scene, registry).LoadAssets(AssetsDir(options));
+    SceneLoader(scene, registry).Make(reading.Take());
     startup::Mark("scene");
     ConfigureRun(scene, options, seed);
     int code = 0;

@@ -67,11 +67,11 @@ class AudioOpening {
 public:
     void Start(const WindowRunConfig& config) {
         if (config.audioDir.empty() || opening_.valid()) return;
-        opening_ = std::async(std::launch::async, [this, dir = config.audioDir,
-                                                   volume = config.volume] {
-            engine::log::HoldLines hold(lines_);
-            return OpenSdlMixerAudio(dir, volume);
-        });
+        opening_ =
+            std::async(std::launch::async, [this, dir = config.audioDir, volume = config.volume] {
+                engine::log::HoldLines hold(lines_);
+                return OpenSdlMixerAudio(dir, volume);
+            });
     }
 
     // Attaches the device to the scene once it is open.

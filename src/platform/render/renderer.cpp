@@ -110,6 +110,30 @@ constexpr int kFramesInFlight = 2;
 // Glyphs queued ahead (PrepareGlyphs) rendered per frame: a small, steady share of a frame.
 constexpr int kGlyphsAheadPerFrame = 12;
 
+// One item of every kind a frame draws, in every layer and pass, each shrunk to nothing: drawn
+// once when the renderer is made, so the driver builds all it builds at a program's first use
+// (software drivers compile each program for the state it is drawn with) before the first
+// frame, and that frame compiles nothing. The frame after it clears whatever it left.
+void FillWarmUp(DrawList& list) {
+    const Mat4 nothing = Mat4::Trs({0, 0, 5}, Quat{}, {0, 0, 0});
+    list.sky.enabled = true;
+    for (RenderPass pass : {RenderPass::World, RenderPass::Ui}) {
+        for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Sprite}) {
+            for (float alpha : {1.0f, 0.5f})
+                list.meshes.AddSlot() = {kind, pass, nothing, Color{1, 1, 1, alpha}, {}};
+        }
+        list.meshes.AddSlot() = {MeshKind::Sprite, pass, nothing, Color{1, 1, 1, 1}, {0.5f, 0, 0}};
+        TextItem& text = list.texts.AddSlot();
+        text.text = "0";
+        text.pass = pass;
+        text.model = nothing;
+        text.outline = 0.1f;
+    }
+    LineStripItem& line = list.lines.AddSlot();
+    line.points = {{{0, 0, 5}, 0, {}}, {{0, 0, 5}, 0, {}}};
+    list.particles.AddSlot() = {{0, 0, 5}, 0, {}};
+}
+
 } // namespace
 
 struct Renderer::Impl {
@@ -191,6 +215,9 @@ bool Renderer::Init(const Options& options, std::string& error) {
     SetUpTextArray(gl, r.text);
     SetUpParticleArray(gl, r.particles, r.particleCorners);
     gl.BindVertexArray(0);
+    DrawList warmUp;
+    FillWarmUp(warmUp);
+    Draw(warmUp);
     log::Line("renderer ready on " + window_.GlVersion() +
               (window_.Samples() > 1 ? ", " + std::to_string(window_.Samples()) + "x MSAA" : ""));
     return true;
