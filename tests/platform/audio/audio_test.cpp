@@ -76,6 +76,19 @@ TEST_F(AudioFixture, WithNoDeviceEverythingButThePlayingHappens) {
     EXPECT_TRUE(device.calls.empty());
 }
 
+// A device that arrives late (the window opens its sound after the first frame) starts the loop
+// asked for before it came, unless music is off.
+TEST_F(AudioFixture, ADeviceAttachedLateStartsTheLoopAskedForMeanwhile) {
+    audio.Attach(nullptr);
+    audio.Music("music_menu");
+    audio.Attach(&device);
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"music music_menu"}));
+    RecordingDevice later;
+    audio.SetMusicEnabled(false);
+    audio.Attach(&later);
+    EXPECT_TRUE(later.calls.empty());
+}
+
 TEST(SteadyClockTest, AResumeForgetsTheTimeAwayForOneNormalFrame) {
     double now = 100;
     SteadyClock clock([&] { return now; });
