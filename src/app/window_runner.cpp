@@ -206,7 +206,8 @@ int RunWindowed(OpenWindow& open, Scene& scene, Clock& clock, const WindowRunCon
         if (frame == 1) {
             startup::Mark("presented");
             startup::Print();
-            audio.Start(config);
+            if (!last) audio.Start(config); // a launch of one frame never hears a sound
+
         }
         window->PaceFrame();
     }
