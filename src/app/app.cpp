@@ -25,6 +25,9 @@
 #include "services/saved_state.h"
 
 #include <future>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <iostream>
 #include <random>
 
@@ -225,17 +228,19 @@ int ListPendingReminders(const Options& options) {
 }
 
 // The scene's files are read and checked on a worker while the main thread opens the window,
-// which takes longest (the GL driver loads). Take() makes the read's outcome the main thread's
-// where the scene was loaded before: its log lines said there, its LoadError thrown there. A
-// read never taken (the window did not open, the data dir is in use) is waited for and dropped
-// with its lines: it touched nothing but the asset files it read.
+// which takes longest (the GL driver loads); with no window to wait for, on the main thread at
+// Take(). Take() makes the read's outcome the main thread's where the scene was loaded before:
+// its log lines said there, its LoadError thrown there. A read never taken (the window did not
+// open, the data dir is in use) is waited for and dropped with its lines: it touched nothing
+// but the asset files it read.
 class SceneReading {
 public:
-    SceneReading(const ComponentRegistry& registry, std::filesystem::path assets)
-        : reading_(std::async(std::launch::async, [this, &registry, assets = std::move(assets)] {
-              log::HoldLines hold(lines_);
-              return SceneLoader::ReadAssets(registry, assets);
-          })) {}
+    SceneReading(const ComponentRegistry& registry, std::filesystem::path assets, bool onWorker)
+        : reading_(std::async(onWorker ? std::launch::async : std::launch::deferred,
+                              [this, &registry, assets = std::move(assets)] {
+                                  log::HoldLines hold(lines_);
+                                  return SceneLoader::ReadAssets(registry, assets);
+                              })) {}
 
     ReadScene Take() {
         reading_.wait();
@@ -247,6 +252,14 @@ private:
     std::vector<std::string> lines_; // before reading_: the worker writes here from the start
     std::future<ReadScene> reading_;
 };
+
+// Gives the heap's free pages back to the system (where the C library can), so the memory the
+// load's documents took is not kept resident for the whole run.
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 std::unique_ptr<Backend> ChooseBackend(const Options& options) {
     if (options.headless) return std::make_unique<HeadlessBackend>();
@@ -285,11 +298,11 @@ int App::Start(const Options& options) {
     RefuseOutputsOntoTheDataDir(options, dataDir);
     ComponentRegistry registry;
     game::RegisterGameComponents(registry);
-    SceneReading reading(registry, AssetsDir(options));
+    const bool loadOnly = options.frames == uint64_t{0} && !options.wipeSavedState;
+    SceneReading reading(registry, AssetsDir(options), !options.headless && !loadOnly);
     // Everything that can refuse the launch is checked before the saved state is touched: a
     // launch that never plays must not change the player's progress.
     std::unique_ptr<Backend> backend = ChooseBackend(options);
-    const bool loadOnly = options.frames == uint64_t{0} && !options.wipeSavedState;
     std::string error;
     if (!loadOnly && !backend->Open(options, error)) {
         std::cerr << "window: " << EscapeControls(error) << "\n";
@@ -332,6 +345,9 @@ int App::Start(const Options& options) {
     scene.Service<Settings>() = std::move(settings);
     InstallDevices(scene, options);
     SceneLoader(scene, registry).Make(reading.Take());
+    // What the load parsed is freed now; handing it back keeps a long run's footprint that of
+    // its scene.
+    ReturnFreedMemory();
     startup::Mark("scene");
     ConfigureRun(scene, options, seed);
     int code = 0;

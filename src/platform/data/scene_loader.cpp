@@ -28,10 +28,12 @@ class ReadScene::OneLoad {
 public:
     explicit OneLoad(const ComponentRegistry& registry) : parser_(registry) {}
 
-    void Read(const std::vector<SceneSource>& sources) {
-        for (const SceneSource& source : sources) {
+    // Each text is dropped once parsed: only its document is needed from there on.
+    void Read(std::vector<SceneSource>& sources) {
+        for (SceneSource& source : sources) {
             std::string_view name = context_.AddFile(source.name);
             files_.push_back({name, JsonDocument::Parse(name, source.text), {}, {}});
+            std::string().swap(source.text);
         }
         for (FileData& file : files_)
             ReadTopLevel(file);
@@ -182,8 +184,7 @@ ReadScene::~ReadScene() = default;
 ReadScene::ReadScene(ReadScene&&) noexcept = default;
 ReadScene& ReadScene::operator=(ReadScene&&) noexcept = default;
 
-ReadScene SceneLoader::Read(const ComponentRegistry& registry,
-                            const std::vector<SceneSource>& files) {
+ReadScene SceneLoader::Read(const ComponentRegistry& registry, std::vector<SceneSource> files) {
     auto load = std::make_unique<ReadScene::OneLoad>(registry);
     load->Read(files);
     return ReadScene(std::move(load));
@@ -221,7 +222,7 @@ ReadScene SceneLoader::ReadAssets(const ComponentRegistry& registry,
         std::string shown = path.lexically_normal().string();
         sources.push_back({shown, JsonDocument::ReadText(path, shown)});
     }
-    return Read(registry, sources);
+    return Read(registry, std::move(sources));
 }
 
 } // namespace engine

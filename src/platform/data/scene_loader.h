@@ -61,7 +61,7 @@ public:
     // first problem. Any thread.
     static ReadScene ReadAssets(const ComponentRegistry& registry,
                                 const std::filesystem::path& assetsDir);
-    static ReadScene Read(const ComponentRegistry& registry, const std::vector<SceneSource>& files);
+    static ReadScene Read(const ComponentRegistry& registry, std::vector<SceneSource> files);
     // The second half: makes what `read` holds in this loader's scene. Throws a LoadError for a
     // problem only the made scene shows (an object path into it, a handler, a scene check).
     void Make(ReadScene read);
