@@ -207,7 +207,6 @@ int RunWindowed(OpenWindow& open, Scene& scene, Clock& clock, const WindowRunCon
             startup::Mark("presented");
             startup::Print();
             if (!last) audio.Start(config); // a launch of one frame never hears a sound
-
         }
         window->PaceFrame();
     }
