@@ -70,7 +70,7 @@ public:
         opening_ =
             std::async(std::launch::async, [this, dir = config.audioDir, volume = config.volume] {
                 engine::log::HoldLines hold(lines_);
-                return OpenSdlMixerAudio(dir, volume);
+                return OpenSdlMixerAudioOnWorker(dir, volume);
             });
     }
 

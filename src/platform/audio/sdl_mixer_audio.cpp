@@ -199,4 +199,10 @@ std::unique_ptr<AudioDevice> OpenSdlMixerAudio(const std::string& audioDir, floa
     return audio;
 }
 
+std::unique_ptr<AudioDevice> OpenSdlMixerAudioOnWorker(const std::string& audioDir, float volume) {
+    std::unique_ptr<AudioDevice> audio = OpenSdlMixerAudio(audioDir, volume);
+    SDL_TLSCleanup();
+    return audio;
+}
+
 } // namespace engine
