@@ -106,10 +106,10 @@ TEST(ConsentWithAds, AdvertsOffReachTheAdServiceAndTheMarkShows) {
     EXPECT_EQ(consent.given, std::vector<bool>{false});
     EXPECT_EQ(g.s.store().Get(keys::GDPR, -1), 1);
     // The settings column's privacy button, with its mark, opens the screen again.
-    ASSERT_TRUE(Press(g, "StartMenu/SettingsBtn"));
+    ASSERT_TRUE(Press(g, "StartMenu/SettingsColumn/SettingsBtn"));
     g.s.Seconds(0.5);
     EXPECT_TRUE(g.menu().gdprExclamation->ActiveSelf());
-    ASSERT_TRUE(Press(g, "StartMenu/PrivacyBtn"));
+    ASSERT_TRUE(Press(g, "StartMenu/SettingsColumn/PrivacyBtn"));
     EXPECT_TRUE(Open(g));
     EXPECT_TRUE(GDPR::gdprInstance->pages[1]->IsLive()) << "on its settings page";
 }
