@@ -9,50 +9,71 @@ constexpr const char* kGlesPreamble = "#version 300 es\nprecision highp float;\n
 } // namespace
 
 ShaderProgram::~ShaderProgram() {
+    if (gl_ == nullptr) return;
+    for (GLuint shader : {vertex_, fragment_}) {
+        if (shader != 0) gl_->DeleteShader(shader);
+    }
     if (program_ != 0) gl_->DeleteProgram(program_);
 }
 
-GLuint ShaderProgram::Compile(GLenum stage, const char* body, std::string& log) const {
+GLuint ShaderProgram::Compile(GLenum stage, const char* body) const {
     GLuint shader = gl_->CreateShader(stage);
     const char* parts[] = {gles_ ? kGlesPreamble : kDesktopPreamble, body};
     gl_->ShaderSource(shader, 2, parts, nullptr);
     gl_->CompileShader(shader);
+    return shader;
+}
+
+bool ShaderProgram::Compiled(GLuint shader, std::string& log) const {
     GLint ok = 0;
     gl_->GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == GL_TRUE) return shader;
+    if (ok == GL_TRUE) return true;
     char text[2048] = {};
     gl_->GetShaderInfoLog(shader, sizeof text, nullptr, text);
-    log = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + text;
-    gl_->DeleteShader(shader);
-    return 0;
+    log = std::string(shader == vertex_ ? "vertex" : "fragment") + " shader: " + text;
+    return false;
+}
+
+void ShaderProgram::Start(const GlApi& gl, bool gles, const char* name, const char* vertexBody,
+                          const char* fragmentBody) {
+    gl_ = &gl;
+    gles_ = gles;
+    name_ = name;
+    vertex_ = Compile(GL_VERTEX_SHADER, vertexBody);
+    fragment_ = Compile(GL_FRAGMENT_SHADER, fragmentBody);
+    program_ = gl.CreateProgram();
+    gl.AttachShader(program_, vertex_);
+    gl.AttachShader(program_, fragment_);
+    // A stage that failed to compile fails the link too; Finish() names the stage.
+    gl.LinkProgram(program_);
+}
+
+bool ShaderProgram::Finish(std::string& error) {
+    const GlApi& gl = *gl_;
+    std::string log;
+    GLint ok = 0;
+    gl.GetProgramiv(program_, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE && Compiled(vertex_, log) && Compiled(fragment_, log)) {
+        char text[2048] = {};
+        gl.GetProgramInfoLog(program_, sizeof text, nullptr, text);
+        log = std::string("link: ") + text;
+    }
+    // A linked program keeps what it needs; the stages go either way.
+    for (GLuint* shader : {&vertex_, &fragment_}) {
+        gl.DeleteShader(*shader);
+        *shader = 0;
+    }
+    if (ok == GL_TRUE) return true;
+    gl.DeleteProgram(program_);
+    program_ = 0;
+    error = std::string("shader program '") + name_ + "' failed: " + log;
+    return false;
 }
 
 bool ShaderProgram::Build(const GlApi& gl, bool gles, const char* name, const char* vertexBody,
                           const char* fragmentBody, std::string& error) {
-    gl_ = &gl;
-    gles_ = gles;
-    std::string log;
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertexBody, log);
-    GLuint fs = vs != 0 ? Compile(GL_FRAGMENT_SHADER, fragmentBody, log) : 0;
-    if (fs != 0) {
-        program_ = gl.CreateProgram();
-        gl.AttachShader(program_, vs);
-        gl.AttachShader(program_, fs);
-        gl.LinkProgram(program_);
-        GLint ok = 0;
-        gl.GetProgramiv(program_, GL_LINK_STATUS, &ok);
-        if (ok != GL_TRUE) {
-            char text[2048] = {};
-            gl.GetProgramInfoLog(program_, sizeof text, nullptr, text);
-            log = std::string("link: ") + text;
-            gl.DeleteProgram(program_);
-            program_ = 0;
-        }
-    }
-    if (vs != 0) gl.DeleteShader(vs);
-    if (fs != 0) gl.DeleteShader(fs);
-    if (program_ == 0) error = std::string("shader program '") + name + "' failed: " + log;
-    return program_ != 0;
+    Start(gl, gles, name, vertexBody, fragmentBody);
+    return Finish(error);
 }
 
 } // namespace engine

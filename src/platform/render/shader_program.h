@@ -15,9 +15,17 @@ public:
     ShaderProgram& operator=(const ShaderProgram&) = delete;
 
     // Compiles and links. On failure returns false and sets `error` to the program's name and
-    // the compiler's log.
+    // the compiler's log. Start() and Finish() in turn.
     bool Build(const GlApi& gl, bool gles, const char* name, const char* vertexBody,
                const char* fragmentBody, std::string& error);
+
+    // Hands both stages and the link to the driver without asking how they went, so a driver
+    // that compiles on threads of its own works on every program started while the caller goes
+    // on (start them all, do other work, then finish them all).
+    void Start(const GlApi& gl, bool gles, const char* name, const char* vertexBody,
+               const char* fragmentBody);
+    // Waits for the link and checks both stages and the link, as Build() does.
+    bool Finish(std::string& error);
 
     void Use() const { gl_->UseProgram(program_); }
     GLuint Id() const { return program_; }
@@ -25,11 +33,13 @@ public:
     GLint Uniform(const char* name) const { return gl_->GetUniformLocation(program_, name); }
 
 private:
-    GLuint Compile(GLenum stage, const char* body, std::string& log) const;
+    GLuint Compile(GLenum stage, const char* body) const;
+    bool Compiled(GLuint shader, std::string& log) const;
 
     const GlApi* gl_ = nullptr;
     bool gles_ = false;
-    GLuint program_ = 0;
+    const char* name_ = "";
+    GLuint program_ = 0, vertex_ = 0, fragment_ = 0;
 };
 
 } // namespace engine
