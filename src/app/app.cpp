@@ -7,6 +7,7 @@
 #include "menus/clear_saved_state.h"
 #include "platform/ads/ad_setup.h"
 #include "platform/core/log.h"
+#include "platform/core/workers.h"
 #include "platform/data/command_line.h"
 #include "platform/data/data_dir.h"
 #include "platform/data/load_error.h"
@@ -236,7 +237,7 @@ int ListPendingReminders(const Options& options) {
 class SceneReading {
 public:
     SceneReading(const ComponentRegistry& registry, std::filesystem::path assets, bool onWorker)
-        : reading_(std::async(onWorker ? std::launch::async : std::launch::deferred,
+        : reading_(std::async(onWorker ? WorkerLaunch() : std::launch::deferred,
                               [this, &registry, assets = std::move(assets)] {
                                   log::HoldLines hold(lines_);
                                   return SceneLoader::ReadAssets(registry, assets);

@@ -5,6 +5,7 @@
 #include "platform/audio/sdl_mixer_audio.h"
 #include "platform/core/frame_pump.h"
 #include "platform/core/log.h"
+#include "platform/core/workers.h"
 #include "platform/mobile/desktop_services.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
@@ -69,7 +70,7 @@ public:
     void Start(const WindowRunConfig& config) {
         if (config.audioDir.empty() || opening_.valid()) return;
         opening_ =
-            std::async(std::launch::async, [this, dir = config.audioDir, volume = config.volume] {
+            std::async(WorkerLaunch(), [this, dir = config.audioDir, volume = config.volume] {
                 engine::log::HoldLines hold(lines_);
                 return OpenSdlMixerAudioOnWorker(dir, volume);
             });
@@ -78,9 +79,9 @@ public:
     // Attaches the device to the scene once it is open.
     void AttachWhenOpen(Scene& scene) {
         if (!opening_.valid() ||
-            opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            opening_.wait_for(std::chrono::seconds(0)) == std::future_status::timeout)
             return;
-        device_ = opening_.get();
+        device_ = opening_.get(); // a deferred opening (no worker threads) runs here
         log::WriteHeld(lines_);
         Audio::Of(scene).Attach(device_.get());
     }

@@ -1,71 +1,19 @@
 #include "platform/audio/sdl_mixer_audio.h"
 
+#include "platform/audio/mixer_library.h"
 #include "platform/core/log.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <vector>
 
 namespace engine {
 namespace {
-
-// SDL2_mixer is opened when a window first asks for sound, not linked: a launch that plays no
-// sound (headless, the tests, a window until its first frame is shown) never loads it, nor the
-// dozens of codec and sound-server libraries behind it (their start-up time and memory).
-#define ENGINE_MIX_FUNCTIONS(MIX)                                                                  \
-    MIX(AllocateChannels)                                                                          \
-    MIX(CloseAudio)                                                                                \
-    MIX(FadeInChannelTimed)                                                                        \
-    MIX(FadeOutChannel)                                                                            \
-    MIX(FreeChunk)                                                                                 \
-    MIX(GroupAvailable)                                                                            \
-    MIX(GroupChannels)                                                                             \
-    MIX(GroupOldest)                                                                               \
-    MIX(HaltChannel)                                                                               \
-    MIX(LoadWAV_RW)                                                                                \
-    MIX(OpenAudio)                                                                                 \
-    MIX(Pause)                                                                                     \
-    MIX(PlayChannelTimed)                                                                          \
-    MIX(Playing)                                                                                   \
-    MIX(Resume)                                                                                    \
-    MIX(Volume)
-
-struct MixerApi {
-#define ENGINE_MIX_MEMBER(name) decltype(&::Mix_##name) name = nullptr;
-    ENGINE_MIX_FUNCTIONS(ENGINE_MIX_MEMBER)
-#undef ENGINE_MIX_MEMBER
-};
-
-// The library's entry points, loaded once (and kept loaded); null with `error` set when the
-// library or one of its functions is missing.
-const MixerApi* LoadMixer(std::string& error) {
-    static std::once_flag once;
-    static MixerApi api;
-    static std::string failure;
-    std::call_once(once, [] {
-        void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr) {
-            const char* why = dlerror();
-            failure = why ? why : "libSDL2_mixer-2.0.so.0 does not load";
-            return;
-        }
-#define ENGINE_MIX_LOAD(name)                                                                      \
-    api.name = reinterpret_cast<decltype(api.name)>(dlsym(library, "Mix_" #name));                 \
-    if (api.name == nullptr && failure.empty()) failure = "SDL2_mixer has no Mix_" #name;
-        ENGINE_MIX_FUNCTIONS(ENGINE_MIX_LOAD)
-#undef ENGINE_MIX_LOAD
-    });
-    error = failure;
-    return failure.empty() ? &api : nullptr;
-}
 
 // Two voices a sound: a lane switch on every tap overlaps its own tail at most once.
 constexpr int kVoicesPerSound = 2;
