@@ -7,7 +7,9 @@
 // 3. the main menu drawn in the page (a screenshot, checked not to be one flat colour);
 // 4. a finger's tap and a mouse click on the start area start a round, and the first one lets
 //    the page's sound start (the browser holds it until a gesture); away (the page loses
-//    focus) mid-round the game holds, and comes back behind the overlay;
+//    focus) mid-round the game holds, and comes back behind the overlay; a privacy link of the
+//    consent screen opens the shipped notice in a new tab; a share downloads its picture where
+//    the browser has no share sheet for files;
 // 5. figures: the page's transfer size (gzip) and the time to its first drawn frame, against a
 //    page that only clears a WebGL canvas, in the same browser.
 import { chromium } from 'playwright-core';
@@ -213,6 +215,38 @@ try {
             `(held ${held}; exit while held ${r.back[1]}; ${taps.length} taps traced; exit ${r.code}; ` +
             `sound while away ${r.whileAway}, back ${r.back[0]})`);
     }
+  }
+
+  // Privacy links and the share, through the screens a player taps (at 540x960): the consent
+  // screen's CHOOSE, OUR PARTNERS, then a partner's and this game's policy; on another launch
+  // SETTINGS, then SHARE.
+  {
+    const tapsAt = async (args, points) => {
+      const context = await browser.newContext({ viewport: { width: 540, height: 960 }, acceptDownloads: true });
+      const page = await context.newPage();
+      const tabs = [];
+      const downloads = [];
+      context.on('page', (p) => tabs.push(p.url()));
+      page.on('download', (d) => downloads.push(d.suggestedFilename()));
+      await page.goto(pageUrl(['--seed', '3', '--screen', '540x960', '--data-dir', '/tmp/links-data', ...args]));
+      await page.waitForFunction(() => window.gameFirstFrameMs !== undefined, null, { timeout: 60000 });
+      await page.waitForTimeout(2000);
+      for (const [x, y] of points) {
+        await page.mouse.click(x, y);
+        await page.waitForTimeout(1500);
+      }
+      const log = await page.evaluate(() => window.gameLog.join('\n'));
+      await context.close();
+      return { tabs, downloads, log };
+    };
+    const links = await tapsAt(['--set', 'ads_test_consent_state=1', '--set', 'privacy_link_0=privacy/notice.html'],
+                               [[270, 710], [270, 560], [115, 268], [425, 644]]);
+    const notice = links.tabs.filter((u) => u.endsWith('/assets/privacy/notice.html'));
+    check('privacy links open the shipped notice in new tabs', notice.length === 2,
+          `(tabs ${JSON.stringify(links.tabs)}; ${(links.log.match(/open address:.*/g) || []).join('; ')})`);
+    const share = await tapsAt([], [[470, 835], [470, 232]]);
+    check('a share hands its picture to the page (a download here)', share.downloads.includes('screenShot.png'),
+          `(downloads ${JSON.stringify(share.downloads)}; ${(share.log.match(/share:.*/g) || []).join('; ')})`);
   }
 
   // 5. Figures, in one run: the game's page and a page that only clears a WebGL canvas.
