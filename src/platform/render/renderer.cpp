@@ -65,10 +65,13 @@ void SetUpColorArray(const GlApi& gl, StreamArray& a) {
     SetUpStreamArray(gl, a, sizeof(ColorVertex), {{3, 0}, {4, offsetof(ColorVertex, color)}});
 }
 
-// Glyph quads: position, texture coordinate and colour per vertex.
+// Glyph quads: position, texture coordinate, colour and outline edge per vertex.
 void SetUpTextArray(const GlApi& gl, StreamArray& a) {
     SetUpStreamArray(gl, a, sizeof(TextVertex),
-                     {{3, 0}, {2, offsetof(TextVertex, u)}, {4, offsetof(TextVertex, color)}});
+                     {{3, 0},
+                      {2, offsetof(TextVertex, u)},
+                      {4, offsetof(TextVertex, color)},
+                      {1, offsetof(TextVertex, edge)}});
 }
 
 // Particles: a static unit square, centre, size and colour per instance.

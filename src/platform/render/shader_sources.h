@@ -167,17 +167,22 @@ void main() {
 }
 )";
 
-// Glyph quads: positions in world space, coverage from the single-channel glyph atlas.
+// Glyph quads: positions in world space, from the single-channel glyph atlas either coverage
+// (edge below 0) or an outline glyph's distance field, covered above the edge and anti-aliased
+// over one pixel.
 inline constexpr const char* kTextVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aEdge;
 uniform mat4 uViewProjection;
 out vec2 vUv;
 out vec4 vColor;
+out float vEdge;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vEdge = aEdge;
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
@@ -185,10 +190,13 @@ void main() {
 inline constexpr const char* kTextFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
+in float vEdge;
 uniform sampler2D uAtlas;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    float coverage = texture(uAtlas, vUv).r;
+    float texel = texture(uAtlas, vUv).r;
+    float ring = clamp((texel - vEdge) / max(fwidth(texel), 1e-3) + 0.5, 0.0, 1.0);
+    float coverage = vEdge < 0.0 ? texel : ring;
     if (coverage <= 0.0) discard;
     fragColor = vec4(vColor.rgb, vColor.a * coverage);
 }
