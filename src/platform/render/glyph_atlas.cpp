@@ -193,9 +193,10 @@ const GlyphAtlas::Glyph* GlyphAtlas::Find(int sizeIndex, char32_t codepoint, Sty
 }
 
 // Replaces the coverage in texels_ (width x height, the ink `pad` texels in from every side)
-// with its distance field: 1 - distance / reach, the distance measured from the ink's
-// half-covered edge, partly covered texels counting as that much nearer.
-void GlyphAtlas::DistanceField(int width, int height, float reach) {
+// with its distance field, 1 - distance / reach, averaged over blocks of `step` x `step` texels
+// (width and height are multiples of it). The distance is measured from the ink's half-covered
+// edge, partly covered texels counting as that much nearer.
+void GlyphAtlas::DistanceField(int width, int height, float reach, int step) {
     const std::size_t n = static_cast<std::size_t>(width) * height;
     field_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -212,10 +213,22 @@ void GlyphAtlas::DistanceField(int width, int height, float reach) {
     for (int y = 0; y < height; ++y)
         TransformLine(field_.data() + static_cast<std::size_t>(y) * width, width, 1, f, z,
                       parabolas_.data());
-    for (std::size_t i = 0; i < n; ++i) {
-        const float distance = std::max(std::sqrt(field_[i]) - 0.5f, 0.0f);
-        const float v = std::clamp(1 - distance / reach, 0.0f, 1.0f);
-        texels_[i] = static_cast<std::uint8_t>(std::lround(v * 255));
+    const int outW = width / step, outH = height / step;
+    texels_.assign(static_cast<std::size_t>(outW) * outH, 0);
+    for (int y = 0; y < outH; ++y) {
+        for (int x = 0; x < outW; ++x) {
+            float sum = 0;
+            for (int dy = 0; dy < step; ++dy) {
+                for (int dx = 0; dx < step; ++dx) {
+                    const float squared =
+                        field_[static_cast<std::size_t>(y * step + dy) * width + x * step + dx];
+                    const float distance = std::max(std::sqrt(squared) - 0.5f, 0.0f);
+                    sum += std::clamp(1 - distance / reach, 0.0f, 1.0f);
+                }
+            }
+            texels_[static_cast<std::size_t>(y) * outW + x] =
+                static_cast<std::uint8_t>(std::lround(sum / static_cast<float>(step * step) * 255));
+        }
     }
 }
 
@@ -231,11 +244,15 @@ bool GlyphAtlas::Rasterize(int sizeIndex, char32_t codepoint, Style style, Glyph
     if (surface == nullptr) return true; // blank glyph: advance only
     SDL_LockSurface(surface);
     InkBox ink = FindInk(surface);
-    const int pad = style == Style::Outline ? static_cast<int>(OutlineReach(sizeIndex)) : 0;
+    const bool outline = style == Style::Outline;
+    const int pad = outline ? static_cast<int>(OutlineReach(sizeIndex)) : 0;
+    // A distance field changes smoothly: from 48 pixels up, half the texels draw the same outline.
+    const int step = outline && kRasterSizes[sizeIndex] >= 48 ? 2 : 1;
     const int inkW = ink.x1 - ink.x0 + 1, inkH = ink.y1 - ink.y0 + 1;
-    const int w = inkW + 2 * pad, h = inkH + 2 * pad;
+    int w = inkW + 2 * pad, h = inkH + 2 * pad;
+    w += w % step, h += h % step; // whole blocks; the extra row and column are blank
     int x = 0, y = 0;
-    if (ink.x1 >= ink.x0 && Place(w, h, x, y)) {
+    if (ink.x1 >= ink.x0 && Place(w / step, h / step, x, y)) {
         texels_.assign(static_cast<std::size_t>(w) * h, 0);
         for (int row = 0; row < inkH; ++row) {
             const auto* src = reinterpret_cast<const Uint32*>(
@@ -244,12 +261,13 @@ bool GlyphAtlas::Rasterize(int sizeIndex, char32_t codepoint, Style style, Glyph
             for (int col = 0; col < inkW; ++col)
                 out[col] = static_cast<std::uint8_t>(src[ink.x0 + col] >> 24);
         }
-        if (pad > 0) DistanceField(w, h, OutlineReach(sizeIndex));
+        if (outline) DistanceField(w, h, OutlineReach(sizeIndex), step);
         gl_->BindTexture(GL_TEXTURE_2D, texture_);
         gl_->PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        gl_->TexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RED, GL_UNSIGNED_BYTE, texels_.data());
+        gl_->TexSubImage2D(GL_TEXTURE_2D, 0, x, y, w / step, h / step, GL_RED, GL_UNSIGNED_BYTE,
+                           texels_.data());
         float size = static_cast<float>(textureSize_);
-        glyph = {x / size, y / size, (x + w) / size, (y + h) / size,
+        glyph = {x / size, y / size, (x + w / step) / size, (y + h / step) / size,
                  // The rendered surface starts at the pen (or at the ink, left of it) and its
                  // first row is the ascent line.
                  static_cast<float>(std::min(0, minX) + ink.x0 - pad),

@@ -78,7 +78,7 @@ public:
 private:
     TTF_Font* FontAt(int sizeIndex);
     bool Rasterize(int sizeIndex, char32_t codepoint, Style style, Glyph& glyph);
-    void DistanceField(int width, int height, float reach);
+    void DistanceField(int width, int height, float reach, int step);
     bool Place(int width, int height, int& x, int& y);
     void Reset();
 

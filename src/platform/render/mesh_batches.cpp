@@ -109,7 +109,6 @@ void MeshBatches::Gather(const ReusedList<MeshInstance>& meshes, const Mat4& wor
         }
     }
     if (instanced_) instances_.Upload(staging_.data(), staging_.size() * sizeof(GpuInstance));
-    lit_ = -1;
 }
 
 void MeshBatches::SortFarthestFirst(Range range, const Mat4& view) {
@@ -131,18 +130,11 @@ bool MeshBatches::Has(RenderPass pass, MeshLayer layer) const {
     return false;
 }
 
-int MeshBatches::Draw(RenderPass pass, MeshLayer layer, GLint litUniform, GlState& state) {
-    int calls = 0;
-    for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Sprite}) {
-        Range range = groups_[GroupIndex(pass, kind, layer)];
-        if (range.count == 0) continue;
-        bool solid = kind != MeshKind::Sprite;
-        const float lit = solid ? 1.0f : 0.0f;
-        if (lit != lit_) gl_->Uniform1f(litUniform, lit_ = lit);
-        state.Cull(solid);
-        calls += DrawGroup(kind, range, state);
-    }
-    return calls;
+int MeshBatches::Draw(RenderPass pass, MeshLayer layer, MeshKind kind, GlState& state) {
+    Range range = groups_[GroupIndex(pass, kind, layer)];
+    if (range.count == 0) return 0;
+    state.Cull(kind != MeshKind::Sprite);
+    return DrawGroup(kind, range, state);
 }
 
 int MeshBatches::DrawGroup(MeshKind kind, Range range, GlState& state) {

@@ -95,9 +95,30 @@ void SetUpParticleArray(const GlApi& gl, StreamArray& a, GLuint& corners) {
 }
 
 // Uniform locations, looked up once when the programs are built.
+// Of either mesh program (the sprite program has no light: -1, and setting it does nothing).
 struct MeshUniforms {
     GLint viewProjection, fog, cameraPosition, fogBottom, fogMiddle, fogTop, lightDirection,
-        lightColor, ambient, lit;
+        lightColor, ambient;
+};
+
+// A mesh program with its uniforms, and the pass they were last set for in this frame.
+struct MeshProgram {
+    ShaderProgram program;
+    MeshUniforms uniforms{};
+    int setFor = -1; // a RenderPass, or -1 for none yet this frame
+
+    bool Build(const GlApi& gl, bool es, const char* name, const char* vertex, const char* fragment,
+               std::string& error) {
+        if (!program.Build(gl, es, name, {shaders::kMeshVertexCommon, vertex},
+                           {shaders::kMeshFragmentCommon, fragment}, error))
+            return false;
+        const ShaderProgram& m = program;
+        uniforms = {
+            m.Uniform("uViewProjection"), m.Uniform("uFog"),        m.Uniform("uCameraPosition"),
+            m.Uniform("uFogBottom"),      m.Uniform("uFogMiddle"),  m.Uniform("uFogTop"),
+            m.Uniform("uLightDirection"), m.Uniform("uLightColor"), m.Uniform("uAmbient")};
+        return true;
+    }
 };
 struct SkyUniforms {
     GLint bottom, middle, top, hasMiddle;
@@ -105,6 +126,33 @@ struct SkyUniforms {
 struct ViewUniforms {
     GLint viewProjection, cameraRight = -1, cameraUp = -1, atlas = -1;
 };
+
+// A mesh program's uniforms for a pass: the view, and fog only in the world.
+void SetMeshUniforms(const GlApi& gl, const DrawList& list, RenderPass pass, const Mat4& vp,
+                     Vec2 screen, const MeshUniforms& u) {
+    gl.UniformMatrix4fv(u.viewProjection, 1, GL_FALSE, &vp.m[0][0]);
+    // Fog fades the world into the sky behind it, so far objects arrive out of the sky instead
+    // of popping in at the far plane.
+    const CameraView& camera = list.world;
+    const bool fog = pass == RenderPass::World && camera.fogEnd > camera.fogStart;
+    gl.Uniform3f(u.fog, camera.fogStart, fog ? camera.fogEnd : 0, 1 / std::max(screen.y, 1.0f));
+    if (!fog) return; // the rest holds for both passes, or is not used
+    gl.Uniform3f(u.cameraPosition, camera.position.x, camera.position.y, camera.position.z);
+    Color bottom = list.sky.enabled ? list.sky.bottom : camera.background;
+    Color top = list.sky.enabled ? list.sky.top : camera.background;
+    Color middle = list.sky.enabled ? list.sky.middle.value_or(Lerp(bottom, top, 0.5f)) : bottom;
+    gl.Uniform3f(u.fogBottom, bottom.r, bottom.g, bottom.b);
+    gl.Uniform3f(u.fogMiddle, middle.r, middle.g, middle.b);
+    gl.Uniform3f(u.fogTop, top.r, top.g, top.b);
+}
+
+// Light holds for both passes (UI boxes and spheres are lit as the world's are).
+void SetLight(const GlApi& gl, const DirectionalLight& light, const MeshUniforms& u) {
+    Vec3 d = Normalized(light.direction);
+    gl.Uniform3f(u.lightDirection, d.x, d.y, d.z);
+    gl.Uniform3f(u.lightColor, light.color.r, light.color.g, light.color.b);
+    gl.Uniform3f(u.ambient, light.ambient.r, light.ambient.g, light.ambient.b);
+}
 
 // Frames the driver may hold queued: the CPU never runs more than this ahead of the GPU, so a
 // texture upload or a read-back waits for at most this many frames, whichever driver queues.
@@ -118,8 +166,8 @@ constexpr int kGlyphsAheadPerFrame = 12;
 struct Renderer::Impl {
     GlApi gl;
     GlState state;
-    ShaderProgram meshProgram, skyProgram, colorProgram, particleProgram, textProgram;
-    MeshUniforms mesh{};
+    MeshProgram solid, sprite; // boxes and spheres; sprites
+    ShaderProgram skyProgram, colorProgram, particleProgram, textProgram;
     SkyUniforms sky{};
     ViewUniforms lineUniforms{}, particleUniforms{}, textUniforms{};
     std::array<GLsync, kFramesInFlight> fences{};
@@ -161,18 +209,13 @@ bool Renderer::Init(const Options& options, std::string& error) {
     const bool es = window_.IsGles();
     const GlApi& gl = r.gl;
     using namespace shaders;
-    if (!r.meshProgram.Build(gl, es, "mesh", kMeshVertex, kMeshFragment, error) ||
+    if (!r.solid.Build(gl, es, "solid", kSolidVertex, kSolidFragment, error) ||
+        !r.sprite.Build(gl, es, "sprite", kSpriteVertex, kSpriteFragment, error) ||
         !r.skyProgram.Build(gl, es, "sky", kSkyVertex, kSkyFragment, error) ||
         !r.colorProgram.Build(gl, es, "line", kColorVertex, kColorFragment, error) ||
         !r.particleProgram.Build(gl, es, "particle", kParticleVertex, kParticleFragment, error) ||
         !r.textProgram.Build(gl, es, "text", kTextVertex, kTextFragment, error))
         return false;
-    const ShaderProgram& m = r.meshProgram;
-    r.mesh = {m.Uniform("uViewProjection"), m.Uniform("uFog"),
-              m.Uniform("uCameraPosition"), m.Uniform("uFogBottom"),
-              m.Uniform("uFogMiddle"),      m.Uniform("uFogTop"),
-              m.Uniform("uLightDirection"), m.Uniform("uLightColor"),
-              m.Uniform("uAmbient"),        m.Uniform("uLit")};
     r.sky = {r.skyProgram.Uniform("uBottom"), r.skyProgram.Uniform("uMiddle"),
              r.skyProgram.Uniform("uTop"), r.skyProgram.Uniform("uHasMiddle")};
     r.lineUniforms.viewProjection = r.colorProgram.Uniform("uViewProjection");
@@ -221,22 +264,19 @@ void Renderer::Draw(const DrawList& list) {
 
     // World: opaque shapes write depth; the sky then fills only what they left at the far
     // plane, so no pixel is shaded twice; then everything blended, which only tests depth.
-    SetMeshUniforms(list, RenderPass::World, worldVp);
-    DrawMeshes(RenderPass::World, MeshLayer::Opaque);
+    DrawMeshes(list, RenderPass::World, MeshLayer::Opaque, worldVp);
     if (list.sky.enabled) DrawSky(list.sky);
-    DrawMeshes(RenderPass::World, MeshLayer::Edged);
+    DrawMeshes(list, RenderPass::World, MeshLayer::Edged, worldVp);
     DrawLines(list, worldVp);
     DrawParticles(list, worldVp);
-    DrawMeshes(RenderPass::World, MeshLayer::Translucent);
+    DrawMeshes(list, RenderPass::World, MeshLayer::Translucent, worldVp);
     DrawText(RenderPass::World, worldVp);
 
     // UI over the world, with a depth buffer of its own.
     r.state.DepthWrite(true);
     r.gl.Clear(GL_DEPTH_BUFFER_BIT);
-    SetMeshUniforms(list, RenderPass::Ui, uiVp);
-    DrawMeshes(RenderPass::Ui, MeshLayer::Opaque);
-    DrawMeshes(RenderPass::Ui, MeshLayer::Edged);
-    DrawMeshes(RenderPass::Ui, MeshLayer::Translucent);
+    for (MeshLayer layer : {MeshLayer::Opaque, MeshLayer::Edged, MeshLayer::Translucent})
+        DrawMeshes(list, RenderPass::Ui, layer, uiVp);
     DrawText(RenderPass::Ui, uiVp);
 
     r.state.VertexArray(0);
@@ -297,6 +337,7 @@ void Renderer::BeginFrame(const DrawList& list, Vec2 screen) {
     const GlApi& gl = r.gl;
     r.state.Forget();
     r.textureBound = false;
+    r.solid.setFor = r.sprite.setFor = -1;
     gl.Viewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
     const Color& bg = list.world.background;
     gl.ClearColor(bg.r, bg.g, bg.b, 1);
@@ -336,41 +377,23 @@ void Renderer::DrawSky(const SkyGradient& sky) {
     ++stats_.drawCalls;
 }
 
-// The mesh program's uniforms for a pass: the view, and fog only in the world.
-void Renderer::SetMeshUniforms(const DrawList& list, RenderPass pass, const Mat4& vp) {
-    Impl& r = *impl_;
-    const MeshUniforms& u = r.mesh;
-    r.state.Program(r.meshProgram.Id());
-    r.gl.UniformMatrix4fv(u.viewProjection, 1, GL_FALSE, &vp.m[0][0]);
-    // Fog fades the world into the sky behind it, so far objects arrive out of the sky instead
-    // of popping in at the far plane.
-    const CameraView& camera = list.world;
-    const bool fog = pass == RenderPass::World && camera.fogEnd > camera.fogStart;
-    r.gl.Uniform3f(u.fog, camera.fogStart, fog ? camera.fogEnd : 0, ScreenSize().y);
-    if (pass != RenderPass::World) return; // the rest holds for both passes
-    r.gl.Uniform3f(u.cameraPosition, camera.position.x, camera.position.y, camera.position.z);
-    Color bottom = list.sky.enabled ? list.sky.bottom : camera.background;
-    Color top = list.sky.enabled ? list.sky.top : camera.background;
-    Color middle = list.sky.enabled ? list.sky.middle.value_or(Lerp(bottom, top, 0.5f)) : bottom;
-    r.gl.Uniform3f(u.fogBottom, bottom.r, bottom.g, bottom.b);
-    r.gl.Uniform3f(u.fogMiddle, middle.r, middle.g, middle.b);
-    r.gl.Uniform3f(u.fogTop, top.r, top.g, top.b);
-    const DirectionalLight& light = list.light;
-    Vec3 d = Normalized(light.direction);
-    r.gl.Uniform3f(u.lightDirection, d.x, d.y, d.z);
-    r.gl.Uniform3f(u.lightColor, light.color.r, light.color.g, light.color.b);
-    r.gl.Uniform3f(u.ambient, light.ambient.r, light.ambient.g, light.ambient.b);
-}
-
-// NOTE: the mesh uniforms must be those of `pass` (SetMeshUniforms).
-void Renderer::DrawMeshes(RenderPass pass, MeshLayer layer) {
+void Renderer::DrawMeshes(const DrawList& list, RenderPass pass, MeshLayer layer, const Mat4& vp) {
     Impl& r = *impl_;
     if (!r.meshes.Has(pass, layer)) return;
-    r.state.Program(r.meshProgram.Id());
     r.state.DepthTest(true);
     SetBlending(layer != MeshLayer::Opaque);
     if (layer == MeshLayer::Edged) r.state.DepthWrite(true);
-    stats_.drawCalls += r.meshes.Draw(pass, layer, r.mesh.lit, r.state);
+    for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Sprite}) {
+        if (!r.meshes.Has(pass, layer, kind)) continue;
+        MeshProgram& p = kind == MeshKind::Sprite ? r.sprite : r.solid;
+        r.state.Program(p.program.Id());
+        if (p.setFor != static_cast<int>(pass)) {
+            p.setFor = static_cast<int>(pass);
+            SetMeshUniforms(r.gl, list, pass, vp, ScreenSize(), p.uniforms);
+            if (kind != MeshKind::Sprite) SetLight(r.gl, list.light, p.uniforms);
+        }
+        stats_.drawCalls += r.meshes.Draw(pass, layer, kind, r.state);
+    }
 }
 
 void Renderer::DrawLines(const DrawList& list, const Mat4& vp) {

@@ -1,5 +1,7 @@
 #include "platform/render/shader_program.h"
 
+#include <array>
+
 namespace engine {
 namespace {
 
@@ -12,10 +14,15 @@ ShaderProgram::~ShaderProgram() {
     if (program_ != 0) gl_->DeleteProgram(program_);
 }
 
-GLuint ShaderProgram::Compile(GLenum stage, const char* body, std::string& log) const {
+GLuint ShaderProgram::Compile(GLenum stage, std::initializer_list<const char*> parts,
+                              std::string& log) const {
     GLuint shader = gl_->CreateShader(stage);
-    const char* parts[] = {gles_ ? kGlesPreamble : kDesktopPreamble, body};
-    gl_->ShaderSource(shader, 2, parts, nullptr);
+    std::array<const char*, 4> all{gles_ ? kGlesPreamble : kDesktopPreamble};
+    std::size_t count = 1;
+    for (const char* part : parts) {
+        if (count < all.size()) all[count++] = part;
+    }
+    gl_->ShaderSource(shader, static_cast<GLsizei>(count), all.data(), nullptr);
     gl_->CompileShader(shader);
     GLint ok = 0;
     gl_->GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -27,13 +34,14 @@ GLuint ShaderProgram::Compile(GLenum stage, const char* body, std::string& log) 
     return 0;
 }
 
-bool ShaderProgram::Build(const GlApi& gl, bool gles, const char* name, const char* vertexBody,
-                          const char* fragmentBody, std::string& error) {
+bool ShaderProgram::Build(const GlApi& gl, bool gles, const char* name,
+                          std::initializer_list<const char*> vertexParts,
+                          std::initializer_list<const char*> fragmentParts, std::string& error) {
     gl_ = &gl;
     gles_ = gles;
     std::string log;
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertexBody, log);
-    GLuint fs = vs != 0 ? Compile(GL_FRAGMENT_SHADER, fragmentBody, log) : 0;
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertexParts, log);
+    GLuint fs = vs != 0 ? Compile(GL_FRAGMENT_SHADER, fragmentParts, log) : 0;
     if (fs != 0) {
         program_ = gl.CreateProgram();
         gl.AttachShader(program_, vs);

@@ -1,6 +1,7 @@
 #pragma once
 // A linked GLSL program built from one shared source for desktop OpenGL 3.3 and OpenGL ES 3.0:
 // only the first lines (version and precision) differ between the two.
+#include <initializer_list>
 #include <string>
 
 #include "platform/render/gl_api.h"
@@ -17,7 +18,14 @@ public:
     // Compiles and links. On failure returns false and sets `error` to the program's name and
     // the compiler's log.
     bool Build(const GlApi& gl, bool gles, const char* name, const char* vertexBody,
-               const char* fragmentBody, std::string& error);
+               const char* fragmentBody, std::string& error) {
+        return Build(gl, gles, name, {vertexBody}, {fragmentBody}, error);
+    }
+    // The same, each stage's body given in up to three parts that follow one another (a shared
+    // start first).
+    bool Build(const GlApi& gl, bool gles, const char* name,
+               std::initializer_list<const char*> vertexParts,
+               std::initializer_list<const char*> fragmentParts, std::string& error);
 
     void Use() const { gl_->UseProgram(program_); }
     GLuint Id() const { return program_; }
@@ -25,7 +33,7 @@ public:
     GLint Uniform(const char* name) const { return gl_->GetUniformLocation(program_, name); }
 
 private:
-    GLuint Compile(GLenum stage, const char* body, std::string& log) const;
+    GLuint Compile(GLenum stage, std::initializer_list<const char*> parts, std::string& log) const;
 
     const GlApi* gl_ = nullptr;
     bool gles_ = false;

@@ -80,7 +80,10 @@ int TextBatch::Prepare(const TextItem& item, std::string_view characters,
             queued += atlas.Queue(sizeIndex, codepoints_, GlyphAtlas::Style::Outline);
     };
     if (stage == PrepareStage::Digits) {
-        DecodeUtf8("0123456789", codepoints_);
+        // With the label's own text: a "+1" passes through those sizes as well.
+        DecodeUtf8(item.text, codepoints_);
+        for (char32_t digit = U'0'; digit <= U'9'; ++digit)
+            codepoints_.push_back(digit);
         for (int s = GlyphAtlas::SizeIndexFor(pixels * 0.5f);
              s <= GlyphAtlas::SizeIndexFor(pixels * 1.25f); ++s)
             queue(s);
