@@ -19,6 +19,12 @@ MeshLayer LayerOf(const MeshInstance& mesh) {
     return IsShaped(mesh) ? MeshLayer::Edged : MeshLayer::Opaque;
 }
 
+// A mesh fully transparent changes no pixel (the translucent layer writes no depth): it is not
+// drawn, so a hidden full-screen flash costs nothing.
+bool Shows(const MeshInstance& mesh) {
+    return mesh.color.a > 0;
+}
+
 const void* Offset(std::size_t bytes) {
     return reinterpret_cast<const void*>(bytes);
 }
@@ -82,8 +88,9 @@ int MeshBatches::GroupIndex(RenderPass pass, MeshKind kind, MeshLayer layer) {
 void MeshBatches::Gather(const ReusedList<MeshInstance>& meshes, const Mat4& worldView,
                          const Mat4& uiView) {
     std::array<std::size_t, kGroups> cursor{};
-    for (const MeshInstance& m : meshes)
-        ++cursor[GroupIndex(m.pass, m.kind, LayerOf(m))];
+    for (const MeshInstance& m : meshes) {
+        if (Shows(m)) ++cursor[GroupIndex(m.pass, m.kind, LayerOf(m))];
+    }
     std::size_t first = 0;
     for (int g = 0; g < kGroups; ++g) {
         groups_[g] = {first, cursor[g]};
@@ -92,6 +99,7 @@ void MeshBatches::Gather(const ReusedList<MeshInstance>& meshes, const Mat4& wor
     }
     staging_.resize(first);
     for (const MeshInstance& m : meshes) {
+        if (!Shows(m)) continue;
         GpuInstance& out = staging_[cursor[GroupIndex(m.pass, m.kind, LayerOf(m))]++];
         std::memcpy(out.model, m.model.m, sizeof out.model);
         out.color[0] = m.color.r, out.color[1] = m.color.g;
