@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/render/camera_math.h"
@@ -294,14 +296,21 @@ int Renderer::PrepareGlyphs(const DrawList& labels, std::string_view characters)
     const Vec2 screen = ScreenSize();
     const Mat4 worldVp = ViewProjectionMatrix(labels.world, screen);
     const Mat4 uiVp = ViewProjectionMatrix(labels.ui, screen);
+    auto viewOf = [&](const TextItem& item) -> const Mat4& {
+        return item.pass == RenderPass::World ? worldVp : uiVp;
+    };
+    // Smaller labels first: the atlas stops rendering ahead once three quarters full, so the
+    // many small glyphs (the score's, the captions') come before a few huge ones (a countdown).
+    std::vector<std::pair<float, const TextItem*>> order;
+    for (const TextItem& item : labels.texts)
+        order.emplace_back(TextBatch::ShownPixels(item, viewOf(item), screen), &item);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     int queued = 0;
     // Digits first: the score and the counters change while a round runs.
     for (auto stage : {TextBatch::PrepareStage::Digits, TextBatch::PrepareStage::Texts}) {
-        for (const TextItem& item : labels.texts) {
-            queued +=
-                r.measure.Prepare(item, characters, item.pass == RenderPass::World ? worldVp : uiVp,
-                                  screen, r.atlas, stage);
-        }
+        for (const auto& [pixels, item] : order)
+            queued += r.measure.Prepare(*item, characters, viewOf(*item), screen, r.atlas, stage);
     }
     return queued;
 }

@@ -55,6 +55,10 @@ float ShownPixelHeight(const TextItem& item, const Mat4& viewProjection, Vec2 sc
 
 } // namespace
 
+float TextBatch::ShownPixels(const TextItem& item, const Mat4& viewProjection, Vec2 screenSize) {
+    return ShownPixelHeight(item, viewProjection, screenSize);
+}
+
 void TextBatch::Build(const ReusedList<TextItem>& texts, RenderPass pass,
                       const Mat4& viewProjection, Vec2 screenSize, GlyphAtlas& atlas) {
     vertices_.clear();

@@ -41,6 +41,9 @@ public:
     int Prepare(const TextItem& item, std::string_view characters, const Mat4& viewProjection,
                 Vec2 screenSize, GlyphAtlas& atlas, PrepareStage stage);
 
+    // The pixel height at which `item` shows through `viewProjection`, 0 when behind the camera.
+    static float ShownPixels(const TextItem& item, const Mat4& viewProjection, Vec2 screenSize);
+
     const std::vector<TextVertex>& Vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& Indices() const { return indices_; }
     int GlyphCount() const { return static_cast<int>(vertices_.size() / 4); }
