@@ -6,6 +6,7 @@
 //                                       1536x2048@320)
 #include "app/game_components.h"
 #include "menus/menu_controller.h"
+#include "menus/sound_settings.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
@@ -134,6 +135,16 @@ void Screens(const Shape& shape, Camera& camera) {
         g.menu().ToggleSettings();
         g.Seconds(0.6);
         camera.Shoot(g, "02_settings_open");
+        // The column at its fullest: the privacy button shown (where consent rules apply) and
+        // both sound switches off.
+        g.menu().menuBtns[3]->SetActive(true);
+        auto* sound = g.scene.Find("SoundSettings")->Get<game::SoundSettings>();
+        sound->ToggleSound();
+        sound->ToggleMusic();
+        g.Seconds(0.1);
+        camera.Shoot(g, "02_settings_open_full");
+        sound->ToggleSound();
+        sound->ToggleMusic();
         g.menu().ToggleSettings();
         g.Seconds(0.4);
         g.menu().ToggleLevelSelection();

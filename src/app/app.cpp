@@ -2,6 +2,7 @@
 
 #include "app/game_components.h"
 #include "app/headless_backend.h"
+#include "app/startup_stamps.h"
 #include "app/window_backend.h"
 #include "menus/clear_saved_state.h"
 #include "platform/ads/ad_setup.h"
@@ -23,6 +24,10 @@
 #include "services/saved_keys.h"
 #include "services/saved_state.h"
 
+#include <future>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <iostream>
 #include <random>
 
@@ -222,6 +227,40 @@ int ListPendingReminders(const Options& options) {
     return ok ? 0 : 1;
 }
 
+// The scene's files are read and checked on a worker while the main thread opens the window,
+// which takes longest (the GL driver loads); with no window to wait for, on the main thread at
+// Take(). Take() makes the read's outcome the main thread's where the scene was loaded before:
+// its log lines said there, its LoadError thrown there. A read never taken (the window did not
+// open, the data dir is in use) is waited for and dropped with its lines: it touched nothing
+// but the asset files it read.
+class SceneReading {
+public:
+    SceneReading(const ComponentRegistry& registry, std::filesystem::path assets, bool onWorker)
+        : reading_(std::async(onWorker ? std::launch::async : std::launch::deferred,
+                              [this, &registry, assets = std::move(assets)] {
+                                  log::HoldLines hold(lines_);
+                                  return SceneLoader::ReadAssets(registry, assets);
+                              })) {}
+
+    ReadScene Take() {
+        reading_.wait();
+        log::WriteHeld(lines_);
+        return reading_.get();
+    }
+
+private:
+    std::vector<std::string> lines_; // before reading_: the worker writes here from the start
+    std::future<ReadScene> reading_;
+};
+
+// Gives the heap's free pages back to the system (where the C library can), so the memory the
+// load's documents took is not kept resident for the whole run.
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 std::unique_ptr<Backend> ChooseBackend(const Options& options) {
     if (options.headless) return std::make_unique<HeadlessBackend>();
     return std::make_unique<WindowBackend>();
@@ -257,10 +296,13 @@ int App::Start(const Options& options) {
         options.inputScript.empty() ? InputScript() : InputScript::Load(options.inputScript);
     std::filesystem::path dataDir = PrepareDataDir(options, settings);
     RefuseOutputsOntoTheDataDir(options, dataDir);
+    ComponentRegistry registry;
+    game::RegisterGameComponents(registry);
+    const bool loadOnly = options.frames == uint64_t{0} && !options.wipeSavedState;
+    SceneReading reading(registry, AssetsDir(options), !options.headless && !loadOnly);
     // Everything that can refuse the launch is checked before the saved state is touched: a
     // launch that never plays must not change the player's progress.
     std::unique_ptr<Backend> backend = ChooseBackend(options);
-    const bool loadOnly = options.frames == uint64_t{0} && !options.wipeSavedState;
     std::string error;
     if (!loadOnly && !backend->Open(options, error)) {
         std::cerr << "window: " << EscapeControls(error) << "\n";
@@ -278,6 +320,7 @@ int App::Start(const Options& options) {
         }
         store = Store::Open(dataDir, StoreWrites::ToDataDir, std::move(lock));
     }
+    startup::Mark("store");
     uint64_t seed = ChooseSeed(options);
     // Declared before the scene so that it outlives it: behaviours may still write while the
     // scene is torn down.
@@ -301,9 +344,11 @@ int App::Start(const Options& options) {
     InstallMobileServices(scene, settings, dataDir, !writesDataDir);
     scene.Service<Settings>() = std::move(settings);
     InstallDevices(scene, options);
-    ComponentRegistry registry;
-    game::RegisterGameComponents(registry);
-    SceneLoader(scene, registry).LoadAssets(AssetsDir(options));
+    SceneLoader(scene, registry).Make(reading.Take());
+    // What the load parsed is freed now; handing it back keeps a long run's footprint that of
+    // its scene.
+    ReturnFreedMemory();
+    startup::Mark("scene");
     ConfigureRun(scene, options, seed);
     int code = 0;
     if (!loadOnly) {

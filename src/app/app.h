@@ -2,11 +2,13 @@
 // The program: command line, settings, data dir, saved state, scene, trace, backend.
 //
 // Start-up order: flags; settings (defaults, environment, --set); input script; data dir; the
-// output paths (never one of the data dir's own files); the window; the data dir's lock; saved
-// state (wiped here with --wipe-saved-state, before anything reads it); the scene with its seed
-// and screen; the trace; the scene data, loaded and checked whole; then the backend runs frames;
-// at exit, the saved values that could not be written. Whatever refuses the launch comes before
-// the saved state is opened, and --frames 0 (load and check only) opens it to write nothing.
+// output paths (never one of the data dir's own files); the window, while a worker reads and
+// checks the scene files (they touch nothing else); the data dir's lock; saved state (wiped here
+// with --wipe-saved-state, before anything reads it); the scene with its seed and screen; the
+// trace; the read scene data made (its error, if any, thrown here); then the backend runs
+// frames; at exit, the saved values that could not be written. Whatever refuses the launch
+// comes before the saved state is opened, and --frames 0 (load and check only) opens it to
+// write nothing.
 //
 // Exit codes: 0 done (also --help and --frames 0, which only loads), 1 bad data (scene files,
 // settings file, input script, data dir, trace file, a window that cannot open, a screenshot not

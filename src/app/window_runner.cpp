@@ -1,6 +1,7 @@
 #include "app/window_runner.h"
 
 #include "app/background_pause.h"
+#include "app/startup_stamps.h"
 #include "platform/audio/sdl_mixer_audio.h"
 #include "platform/core/log.h"
 #include "platform/mobile/desktop_services.h"
@@ -9,7 +10,9 @@
 #include "platform/view/drawable.h"
 #include "services/shown_text.h"
 
+#include <chrono>
 #include <cmath>
+#include <future>
 
 namespace app {
 namespace {
@@ -54,6 +57,43 @@ private:
     const WindowRunConfig& config_;
     DrawList list_;
     bool glyphsPrepared_ = false;
+};
+
+// The sound device opens on a worker once the first frame is shown: opening it can take longer
+// than the whole first frame (a tenth of a second where no device answers), and nothing of the
+// first frame needs it. Until it is attached the scene plays silently; a loop asked for meanwhile
+// starts when it is. Its log lines are written on the main thread, in the frame it is attached.
+class AudioOpening {
+public:
+    void Start(const WindowRunConfig& config) {
+        if (config.audioDir.empty() || opening_.valid()) return;
+        opening_ =
+            std::async(std::launch::async, [this, dir = config.audioDir, volume = config.volume] {
+                engine::log::HoldLines hold(lines_);
+                return OpenSdlMixerAudioOnWorker(dir, volume);
+            });
+    }
+
+    // Attaches the device to the scene once it is open.
+    void AttachWhenOpen(Scene& scene) {
+        if (!opening_.valid() ||
+            opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
+        device_ = opening_.get();
+        log::WriteHeld(lines_);
+        Audio::Of(scene).Attach(device_.get());
+    }
+
+    // At the end of the run: waits for an opening still under way, for its lines.
+    void Finish() {
+        if (opening_.valid()) opening_.get();
+        log::WriteHeld(lines_);
+    }
+
+private:
+    std::future<std::unique_ptr<AudioDevice>> opening_;
+    std::vector<std::string> lines_;
+    std::unique_ptr<AudioDevice> device_;
 };
 
 // NOTE: the pointer's own position is fed only when it moved since the last frame, so that a tap
@@ -113,19 +153,19 @@ OpenWindow OpenWindowed(const WindowRunConfig& config, std::string& error) {
     options.fallbackDpi = config.fallbackDpi;
     OpenWindow open;
     open.window = Window::Create(options, error);
+    startup::Mark("window");
     Renderer::Options look;
     if (!config.fontPath.empty()) look.fontPath = config.fontPath;
     if (open.window) open.renderer = Renderer::Create(*open.window, look, error);
     if (!open.renderer) open.window.reset();
+    startup::Mark("renderer");
     return open;
 }
 
 int RunWindowed(OpenWindow& open, Scene& scene, Clock& clock, const WindowRunConfig& config,
                 const std::function<void(long frame)>& beforeFrame, std::string& error) {
     Window* window = open.window.get();
-    std::unique_ptr<AudioDevice> audio;
-    if (!config.audioDir.empty()) audio = OpenSdlMixerAudio(config.audioDir, config.volume);
-    Audio::Of(scene).Attach(audio.get());
+    AudioOpening audio;
     WindowDrawer drawer(*open.renderer, config);
     scene.SetDrawer(&drawer);
     // The share's picture is read from the back buffer: in an end-of-frame wait, after the draw
@@ -153,6 +193,7 @@ int RunWindowed(OpenWindow& open, Scene& scene, Clock& clock, const WindowRunCon
             --frame;  // no frame ran: the count is of frames played
             continue; // the events that brought it back were the pause's, not the game's
         }
+        audio.AttachWhenOpen(scene);
         FeedInput(scene, in, config, lastPointer);
         if (beforeFrame) beforeFrame(frame);
         bool last = config.frames != 0 && frame == config.frames;
@@ -160,12 +201,19 @@ int RunWindowed(OpenWindow& open, Scene& scene, Clock& clock, const WindowRunCon
             !config.screenshotPath.empty() &&
             (config.screenshotFrame == frame || (config.screenshotFrame < 0 && last));
         scene.RunFrame(clock);
+        if (frame == 1) startup::Mark("drawn");
         window->Present();
+        if (frame == 1) {
+            startup::Mark("presented");
+            startup::Print();
+            if (!last) audio.Start(config); // a launch of one frame never hears a sound
+        }
         window->PaceFrame();
     }
     scene.SetDrawer(nullptr);
     desktop = {};
     Audio::Of(scene).Attach(nullptr);
+    audio.Finish();
     if (!config.screenshotPath.empty() && !drawer.screenshotWritten && !drawer.screenshotFailed) {
         drawer.screenshotFailed = true;
         drawer.screenshotError = "screenshot " + config.screenshotPath +

@@ -188,7 +188,9 @@ public:
     // The reminder mark shows exactly while the saved "GDPR" is 1.
     void CheckGDPRExclamation();
     // Asked by the ad layer when consent rules apply to the user: opens the consent screen on
-    // its first page, unless it has been closed once before.
+    // its first page, unless it has been closed once before. Asked while a round is in
+    // progress (the ad service ready late), the screen waits until the main menu is back: a
+    // round's taps belong to the run, so a screen over it could not be answered.
     void CheckAndShowGDPRPopup();
     // The privacy button: the consent screen on its settings page.
     void EnableGdpr();
@@ -218,6 +220,7 @@ private:
     const engine::Camera* TapCamera() const;
 
     engine::RoutineId delayedDisable_;
+    bool isGdprPopupWaiting_ = false; // asked for during a round; opens with the main menu
 };
 
 } // namespace game

@@ -5,6 +5,7 @@
 #include "menus/menu_controller.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "run/game_controller.h"
 #include "services/saved_keys.h"
 #include "services/saved_state.h"
 #include "services/scene_access.h"
@@ -17,6 +18,12 @@ void MenuController::CheckGDPRExclamation() {
 
 void MenuController::CheckAndShowGDPRPopup() {
     if (SavedState(scene()).Get(keys::DidShowGDPR, 0) != 0) return;
+    const GameController* gc = GameController::gameCInstance;
+    if (gc && !gc->gameOver) {
+        isGdprPopupWaiting_ = true;
+        return;
+    }
+    isGdprPopupWaiting_ = false;
     SetObjectActive(gdprPopup, true);
     if (GDPR* gdpr = GDPR::gdprInstance) gdpr->OpenPage(0);
     engine::log::Line("showGDPR");

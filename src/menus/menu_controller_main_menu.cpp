@@ -61,6 +61,7 @@ void MenuController::ShowMainMenu() {
         SetObjectActive(button, true);
     CheckLevelSelectionButton();
     SetObjectActive(gameModeBtn, true);
+    if (isGdprPopupWaiting_) CheckAndShowGDPRPopup();
 }
 
 void MenuController::HideMainMenu() {

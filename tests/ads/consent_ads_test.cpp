@@ -93,6 +93,40 @@ TEST(ConsentWithAds, TheFirstLaunchWhereConsentAppliesAsksAndTheAdsWaitForTheAns
     }
 }
 
+// The ad service ready only once a round is under way: the screen waits for the main menu (a
+// round's taps belong to the run, so it could not be answered over it), and so do the ads.
+TEST(ConsentWithAds, AServiceReadyMidRoundOpensTheScreenOnlyWithTheMainMenu) {
+    AdGame g({{"ads_test_consent_state", "1"}, {"ads_test_init_seconds", "2"}});
+    g.s.Seconds(0.5);
+    g.gc().StartNewGame();
+    ASSERT_TRUE(g.s.FramesUntil([&] { return g.trace.Count("initialized") > 0; }))
+        << "the service gets ready mid-round";
+    g.s.Seconds(1.5); // past the ad controller's ask
+    EXPECT_FALSE(g.gc().gameOver);
+    EXPECT_FALSE(Open(g));
+    EXPECT_EQ(g.log.Count({"showGDPR"}), 0);
+    g.gc().HitObstacle();
+    g.UntilGameOverScreen();
+    EXPECT_FALSE(Open(g)) << "not over the game-over screen either";
+    EXPECT_EQ(g.trace.Count("load interstitial"), 0) << "the loads still wait for the answer";
+    g.gc().GameOver(); // given up: the main menu comes back
+    g.s.Frames(2);
+    ASSERT_TRUE(Open(g));
+    EXPECT_TRUE(GDPR::gdprInstance->pages[0]->IsLive()) << "on its first page";
+    EXPECT_EQ(g.log.Count({"showGDPR"}), 1);
+    ASSERT_TRUE(Press(g, "GDPRPopup/Welcome/AcceptBtn"));
+    EXPECT_FALSE(Open(g));
+    g.s.Seconds(2.5);
+    EXPECT_GT(g.trace.Count("load interstitial"), 0);
+    // The next round and the next menu do not bring it back.
+    g.FailedRound(1);
+    g.UntilGameOverScreen();
+    g.gc().GameOver();
+    g.s.Frames(2);
+    EXPECT_FALSE(Open(g));
+    EXPECT_EQ(g.log.Count({"showGDPR"}), 1);
+}
+
 TEST(ConsentWithAds, AdvertsOffReachTheAdServiceAndTheMarkShows) {
     AdGame g(SettingList{{"ads_test_consent_state", "1"}});
     ConsentLines consent(g);
@@ -106,10 +140,10 @@ TEST(ConsentWithAds, AdvertsOffReachTheAdServiceAndTheMarkShows) {
     EXPECT_EQ(consent.given, std::vector<bool>{false});
     EXPECT_EQ(g.s.store().Get(keys::GDPR, -1), 1);
     // The settings column's privacy button, with its mark, opens the screen again.
-    ASSERT_TRUE(Press(g, "StartMenu/SettingsBtn"));
+    ASSERT_TRUE(Press(g, "StartMenu/SettingsColumn/SettingsBtn"));
     g.s.Seconds(0.5);
     EXPECT_TRUE(g.menu().gdprExclamation->ActiveSelf());
-    ASSERT_TRUE(Press(g, "StartMenu/PrivacyBtn"));
+    ASSERT_TRUE(Press(g, "StartMenu/SettingsColumn/PrivacyBtn"));
     EXPECT_TRUE(Open(g));
     EXPECT_TRUE(GDPR::gdprInstance->pages[1]->IsLive()) << "on its settings page";
 }

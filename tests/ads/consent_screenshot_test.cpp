@@ -93,7 +93,7 @@ TEST_F(ConsentScreenshot, TheFourPages) {
         Shoot(*g, names[page]);
         EXPECT_GT(Share(*g, titles[page], {1.5f, 0.2f}, Accent), 0.05f) << "the title";
         // Nothing of the main menu shows through: the backdrop where its settings button is.
-        Vec2 p = Px(*g, g->Find("StartMenu/SettingsBtn")->Position());
+        Vec2 p = Px(*g, g->Find("StartMenu/SettingsColumn/SettingsBtn")->Position());
         Color c = image.At(static_cast<int>(p.x), static_cast<int>(p.y));
         EXPECT_LT(std::max({c.r, c.g, c.b}), 0.2f) << "the menu's settings button shows";
     }

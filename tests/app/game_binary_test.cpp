@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <csignal>
 #include <fstream>
 #include <map>
@@ -88,6 +90,32 @@ TEST(GameBinary, BadSceneDataStopsWithOneMessageAndCode1) {
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, assets + "/scene/test.json: /objects/0/components/0/waitTime: expected a "
                               "number, got a string\n");
+}
+
+// The scene's files are read while the window opens: in a window their error is the same one
+// line, and a window that cannot open is said alone, the scene's error unsaid and nothing made.
+TEST(GameBinary, BadSceneDataInAWindowIsSaidAfterTheWindowOpens) {
+    Scratch s;
+    std::string assets = AssetsWithScene(s, R"({"objects": [{"name": "Spark", "components": [
+                 {"type": "WaitAndDestroy", "waitTime": "soon"}]}]})");
+    const std::string message =
+        assets +
+        "/scene/test.json: /objects/0/components/0/waitTime: expected a number, got a string";
+    const std::vector<std::string> args{"--seed",   "7",    "--data-dir", s / "data",
+                                        "--assets", assets, "--frames",   "5"};
+    Result windowed = RunGame(s, args, {"SDL_VIDEODRIVER=offscreen"});
+    if (windowed.err.rfind("window: ", 0) == 0)
+        GTEST_SKIP() << "no OpenGL window can be made here: " << windowed.err;
+    EXPECT_EQ(windowed.code, 1);
+    EXPECT_NE(windowed.err.find("\n" + message + "\n"), std::string::npos) << windowed.err;
+    std::filesystem::remove_all(s / "data");
+
+    Result noWindow = RunGame(s, args, {"SDL_VIDEODRIVER=no_such_driver"});
+    EXPECT_EQ(noWindow.code, 1);
+    EXPECT_EQ(noWindow.err.rfind("window: ", 0), 0u) << noWindow.err;
+    EXPECT_EQ(noWindow.err.find(message), std::string::npos) << noWindow.err;
+    EXPECT_EQ(std::count(noWindow.err.begin(), noWindow.err.end(), '\n'), 1) << noWindow.err;
+    EXPECT_FALSE(std::filesystem::exists(s / "data"));
 }
 
 TEST(GameBinary, BrokenJsonNamesTheLine) {

@@ -66,9 +66,9 @@ TEST(ServicesBinary, ABrokenRemindersFileIsOneLineAndCode1) {
 
 TEST(ServicesBinary, ASharePressedInTheWindowLandsInTheSharesFolder) {
     Scratch s;
-    // Settings at the column's anchor, then the share button five places above it (540 x 960,
-    // 96 pixels to a unit).
-    s.Write("taps.txt", "60 tap 373 821\n100 tap 373 269\n");
+    // Settings at the column's anchor (2.23, -3.7), then the share button seven places above it
+    // (a place is 1.15 x 0.78 units; 540 x 960, 96 pixels to a unit).
+    s.Write("taps.txt", "60 tap 484 835\n100 tap 484 232\n");
     Result r = RunGame(s,
                        {"--seed", "1", "--fixed-dt", "0.015625", "--frames", "130", "--input",
                         s / "taps.txt", "--data-dir", s / "data", "--screen", "540x960"},

@@ -141,15 +141,17 @@ TEST_P(EngagementScreenshot, TheSettingsColumnShowsRateShareAndLeaderboards) {
     game->Seconds(0.5);
     Shoot("settings_column");
     Color theme = GameController::gameCInstance->activeColorPackage.obstacleColor;
-    for (const char* button :
-         {"StartMenu/RateBtn", "StartMenu/ShareBtn", "StartMenu/LeaderboardsBtn"}) {
+    const std::string column = "StartMenu/SettingsColumn/";
+    for (const char* button : {"RateBtn", "ShareBtn", "LeaderboardsBtn"}) {
         SCOPED_TRACE(button);
-        EXPECT_GT(Ink(button, 0.5f, 0.25f), 0.03f) << "its caption";
-        EXPECT_TRUE(Near(Pixel(At(button) - Vec3{0.71f, 0, 0}), theme)) << "its themed frame";
+        EXPECT_GT(Ink(column + button, 0.3f, 0.15f), 0.03f) << "its caption";
+        EXPECT_TRUE(Near(Pixel(At(column + button) - Vec3{0.4f, 0, 0}), theme))
+            << "its themed frame";
     }
-    // Stacked above the shop with the privacy button's place (entry 3) between them.
-    EXPECT_NEAR(At("StartMenu/RateBtn").y - At("StartMenu/ShopBtn").y, 2 * 1.15f, 0.01f);
-    EXPECT_NEAR(At("StartMenu/LeaderboardsBtn").y - At("StartMenu/RateBtn").y, 2 * 1.15f, 0.01f);
+    // Stacked above the shop, the share button above the rate button, then the leaderboards.
+    float step = 1.15f * game->scene.Find("StartMenu/SettingsColumn")->LossyScale().y;
+    EXPECT_NEAR(At(column + "RateBtn").y - At(column + "ShopBtn").y, step, 0.01f);
+    EXPECT_NEAR(At(column + "LeaderboardsBtn").y - At(column + "RateBtn").y, 2 * step, 0.01f);
 }
 
 TEST_P(EngagementScreenshot, TheRatingCardShowsFiveStarsAndTheChosenOnes) {

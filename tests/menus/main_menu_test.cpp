@@ -140,7 +140,7 @@ TEST_F(TwoLaunches, VibrationChoiceComesBackAsItWasLeft) {
         EXPECT_FALSE(IconOn(*s));
         s->menu().ToggleSettings();
         s->Seconds(0.5);
-        s->Tap("StartMenu/VibrateBtn");
+        s->Tap("StartMenu/SettingsColumn/VibrateBtn");
         EXPECT_TRUE(s->menu().tapticEnabled);
         EXPECT_EQ(s->saved().Get(keys::TapticEnabled, 0), 1);
     }
@@ -241,7 +241,7 @@ TEST(MainMenu, ShopButtonOpensAndClosesTheShopScreen) {
     MenuController& m = ShownMenu(s);
     m.ToggleSettings();
     s.Seconds(0.5);
-    s.Tap("StartMenu/ShopBtn");
+    s.Tap("StartMenu/SettingsColumn/ShopBtn");
     s.Seconds(1);
     EXPECT_TRUE(MenuScene::Active(m.ballShopGO));
     EXPECT_NEAR(m.ballShopGO->LocalPosition().x, 0, 1e-4);

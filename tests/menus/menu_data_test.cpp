@@ -51,19 +51,30 @@ std::string LoadError(const json& doc) {
 TEST(MenuData, ShippedFileLoadsAndWiresTheController) {
     MenuScene s;
     MenuController& m = s.menu();
-    ASSERT_EQ(m.menuBtns.size(), 7u);
-    // After the privacy button (entry 3): rate, share and the leaderboards, by handler name.
-    const char* kServices[][2] = {{"RateBtn", "RateBtnPressed"},
-                                  {"ShareBtn", "ShareBtnPressed"},
-                                  {"LeaderboardsBtn", "ShowLeaderboards"}};
-    for (size_t i = 0; i < 3; ++i) {
-        engine::Object* entry = m.menuBtns[4 + i].Get();
+    ASSERT_EQ(m.menuBtns.size(), 9u);
+    // Each entry of the column by name and the handler it calls (entry 3, privacy, is checked
+    // with the consent screen).
+    struct Entry {
+        size_t index;
+        const char *name, *target, *handler;
+    };
+    const Entry kEntries[] = {{1, "SoundBtn", "SoundSettings", "ToggleSound"},
+                              {2, "MusicBtn", "SoundSettings", "ToggleMusic"},
+                              {4, "VibrateBtn", "MenuController", "ToggleTapticEnabled"},
+                              {5, "ShopBtn", "MenuController", "BallShopBtnPressed"},
+                              {6, "RateBtn", "MenuController", "RateBtnPressed"},
+                              {7, "ShareBtn", "MenuController", "ShareBtnPressed"},
+                              {8, "LeaderboardsBtn", "MenuController", "ShowLeaderboards"}};
+    for (const Entry& e : kEntries) {
+        SCOPED_TRACE(e.name);
+        engine::Object* entry = m.menuBtns[e.index].Get();
         ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->Name(), kServices[i][0]);
+        EXPECT_EQ(entry->Name(), e.name);
         auto* bound = entry->Get<CustomButton>();
         ASSERT_NE(bound, nullptr);
         ASSERT_EQ(bound->myTapEvent.size(), 1u);
-        EXPECT_EQ(bound->myTapEvent[0].handler, kServices[i][1]);
+        EXPECT_EQ(bound->myTapEvent[0].handler, e.handler);
+        EXPECT_EQ(bound->myTapEvent[0].target.Path(), e.target);
     }
     EXPECT_EQ(m.levelSelectionButtonBGs.size(), 20u);
     EXPECT_FALSE(m.tapticEnabled) << "the shipped switch starts off";

@@ -2,8 +2,10 @@
 // on the screen and at least 48 dp on a side, every text on the screen and at least 4.5:1 against
 // what lies under it, in every colour theme.
 #include "menu_fixture.h"
+#include "menus/sound_settings.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
+#include "platform/view/camera.h"
 #include "platform/view/mesh_renderer.h"
 #include "services/saved_keys.h"
 
@@ -35,6 +37,16 @@ const Device kDevices[] = {
     {"3:4 tablet", {1536, 2048, 320}},
 };
 
+// The settings column at its fullest: open where consent rules apply (the privacy button shown),
+// with the sound and music switches showing their other state.
+void OpenFullColumn(MenuScene& s) {
+    s.menu().ToggleSettings();
+    s.menu().menuBtns[3]->SetActive(true);
+    auto* sound = s.Find("SoundSettings").Get<SoundSettings>();
+    sound->ToggleSound();
+    sound->ToggleMusic();
+}
+
 // The screens the menus own, each brought up as the game brings it up.
 struct Screen {
     const char* name;
@@ -47,6 +59,11 @@ std::vector<Screen> Screens() {
         {"main menu, settings open",
          [](MenuScene& s) {
              s.menu().ToggleSettings();
+             s.Seconds(0.5);
+         }},
+        {"main menu, settings open with the privacy button and both sound switches off",
+         [](MenuScene& s) {
+             OpenFullColumn(s);
              s.Seconds(0.5);
          }},
         {"level selection",
@@ -116,6 +133,55 @@ void CheckButtons(MenuScene& s, const Device& d) {
         EXPECT_LE(hi.y, BannerTop(d)) << "under the ad banner";
         EXPECT_GE(hi.x - lo.x, minimum) << "narrower than 48 dp";
         EXPECT_GE(hi.y - lo.y, minimum) << "lower than 48 dp";
+    }
+}
+
+// With the settings column open, no button covers another, nor the score, the best-score card or
+// the ball.
+struct ScreenRect {
+    float x0, y0, x1, y1;
+    bool Overlaps(const ScreenRect& o) const {
+        return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
+    }
+};
+
+ScreenRect RectOf(MenuScene& s, Vec3 center, Vec3 half) {
+    engine::Vec2 a = s.ScreenOf(center - half), b = s.ScreenOf(center + half);
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+void CheckOpenColumnCoversNothing(MenuScene& s) {
+    std::vector<std::pair<std::string, ScreenRect>> buttons;
+    for (Object* o : s.scene.Objects()) {
+        auto* box = o->Get<engine::Collider>();
+        // The start area is the menu's background, under every button.
+        if (!o->IsLive() || !o->CompareTag("Button") || !IsMenuObject(*o) || !box ||
+            o->Name() == "StartGameCollider")
+            continue;
+        buttons.push_back({o->Name(), RectOf(s, box->WorldCenter(), box->WorldHalfExtents())});
+    }
+    std::vector<std::pair<std::string, ScreenRect>> others;
+    for (const char* path : {"ScoreAnchor/ScoreLabel/Backing", "StartMenu/BestScoreLabel/Card",
+                             "StartMenu/LevelRow/LevelLabel"}) {
+        Object& o = s.Find(path);
+        others.push_back({path, RectOf(s, o.Position(), o.LossyScale() * 0.5f)});
+    }
+    Object* ball = s.scene.FindWithTag("Player");
+    ASSERT_NE(ball, nullptr);
+    // The ball (radius 0.5) as the world camera shows it.
+    Vec3 ballAt = ball->Position();
+    engine::Camera* world = engine::Camera::Main(s.scene);
+    Vec3 c = world->WorldToScreenPoint(ballAt),
+         edge = world->WorldToScreenPoint(ballAt + Vec3{0.5f, 0, 0});
+    float radius = std::abs(edge.x - c.x);
+    others.push_back({"the ball", {c.x - radius, c.y - radius, c.x + radius, c.y + radius}});
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        for (size_t j = i + 1; j < buttons.size(); ++j)
+            EXPECT_FALSE(buttons[i].second.Overlaps(buttons[j].second))
+                << buttons[i].first << " covers " << buttons[j].first;
+        for (const auto& [name, rect] : others)
+            EXPECT_FALSE(buttons[i].second.Overlaps(rect))
+                << buttons[i].first << " covers " << name;
     }
 }
 
@@ -257,6 +323,7 @@ TEST_P(MenuLayout, ButtonsAndTextsFitAndStayLegible) {
         auto s = Launch(d.screen);
         screen.show(*s);
         CheckButtons(*s, d);
+        if (s->menu().showingSettings) CheckOpenColumnCoversNothing(*s);
         for (size_t theme = 0; theme < s->gc().colorPackages.size(); ++theme) {
             ApplyTheme(*s, static_cast<int>(theme) + 1);
             CheckTexts(*s, d, std::to_string(theme).c_str(), width);

@@ -102,8 +102,9 @@ TEST_F(MenuScreenshot, MainMenu) {
     EXPECT_GT(Ink(*s, "StartMenu/BestScoreLabel", 1.2f, 0.2f), 0.05f) << "BEST: 4321";
     EXPECT_GT(Ink(*s, "StartMenu/LevelRow/LevelLabel", 0.7f, 0.15f), 0.05f) << "LEVEL 12";
     EXPECT_GT(Ink(*s, "StartMenu/GameModeBtn", 1.2f, 0.15f), 0.05f) << "MODE: LEVELS";
-    ExpectNear(At(*s, OnFrame(*s, "StartMenu/SettingsBtn", 0.725f)), theme, "settings face");
-    ExpectNear(At(*s, OnFrame(*s, "StartMenu/GameModeBtn", 1.0f)), theme, "mode face");
+    ExpectNear(At(*s, OnFrame(*s, "StartMenu/SettingsColumn/SettingsBtn", 0.6f)), theme,
+               "settings face");
+    ExpectNear(At(*s, OnFrame(*s, "StartMenu/GameModeBtn", 1.8f)), theme, "mode face");
     // No veil: the sky beside the score shows in its own light.
     Color sky = At(*s, {2.2f, 2.6f, 0});
     EXPECT_GT(std::max({sky.r, sky.g, sky.b}), 0.9f);
@@ -125,7 +126,8 @@ TEST_F(MenuScreenshot, NewItemMarkShowsOverTheClosedSettings) {
     Vec3 mark = s->menu().shopExclamation->Position();
     ExpectNear(At(*s, mark + Vec3{0.14f, 0, 0}), {0xD3 / 255.0f, 0x2F / 255.0f, 0x2F / 255.0f, 1},
                "the red disc");
-    EXPECT_GT(Ink(*s, "StartMenu/ShopBtn/Exclamation/Mark", 0.04f, 0.1f), 0.05f) << "its \"!\"";
+    EXPECT_GT(Ink(*s, "StartMenu/SettingsColumn/ShopBtn/Exclamation/Mark", 0.04f, 0.1f), 0.05f)
+        << "its \"!\"";
 }
 
 TEST_F(MenuScreenshot, GameOverScreen) {

@@ -107,7 +107,7 @@ TEST(TapDispatchInScene, NearerButtonWinsOverTheStartArea) {
     MenuScene s;
     s.Frames(1);
     s.Seconds(0.5);
-    s.Tap("StartMenu/SettingsBtn");
+    s.Tap("StartMenu/SettingsColumn/SettingsBtn");
     EXPECT_TRUE(s.menu().showingSettings);
     EXPECT_TRUE(s.gc().gameOver) << "a tap on a button must not start a round";
 }
@@ -119,8 +119,8 @@ TEST(TapDispatchInScene, ScreenPointOfPressesTheNamedButton) {
     s.Seconds(0.5);
     EXPECT_FALSE(s.menu().ScreenPointOf("NewGameBtn")) << "the game-over screen is hidden";
     EXPECT_FALSE(s.menu().ScreenPointOf("NoSuchButton"));
-    EXPECT_TRUE(s.menu().ScreenPointOf("StartMenu/SettingsBtn")) << "by path";
-    EXPECT_FALSE(s.menu().ScreenPointOf("StartMenu/PrivacyBtn")) << "hidden";
+    EXPECT_TRUE(s.menu().ScreenPointOf("StartMenu/SettingsColumn/SettingsBtn")) << "by path";
+    EXPECT_FALSE(s.menu().ScreenPointOf("StartMenu/SettingsColumn/PrivacyBtn")) << "hidden";
     auto point = s.menu().ScreenPointOf("StartGameCollider");
     ASSERT_TRUE(point);
     s.scene.input().FeedPointerDown(*point);
@@ -140,10 +140,10 @@ TEST(ButtonPress, TheFaceDipsAndComesBack) {
     MenuScene s;
     s.Frames(1);
     s.Seconds(1);
-    engine::Object& button = s.Find("StartMenu/SettingsBtn");
-    engine::Object& face = s.Find("StartMenu/SettingsBtn/Frame");
+    engine::Object& button = s.Find("StartMenu/SettingsColumn/SettingsBtn");
+    engine::Object& face = s.Find("StartMenu/SettingsColumn/SettingsBtn/Frame");
     const engine::Vec3 rest = face.LocalScale(), place = button.Position();
-    s.Tap("StartMenu/SettingsBtn");
+    s.Tap("StartMenu/SettingsColumn/SettingsBtn");
     s.Frames(2);
     EXPECT_LT(face.LocalScale().x, rest.x * 0.97f) << "dipped";
     EXPECT_GE(face.LocalScale().x, rest.x * 0.9f - 1e-4f);

@@ -5,6 +5,7 @@
 // rounded corners) and stand out from what lies right around it at 4.5:1, or 3:1 for large text.
 #include "../platform/render/gl_target.h"
 #include "menu_fixture.h"
+#include "menus/sound_settings.h"
 #include "platform/render/camera_math.h"
 #include "platform/render/image.h"
 #include "platform/view/drawable.h"
@@ -62,6 +63,16 @@ std::vector<Moment> Moments() {
         {"main menu, settings open",
          [](MenuScene& s) {
              s.menu().ToggleSettings();
+             s.Seconds(0.5);
+             UntilTapTextIsBright(s);
+         }},
+        {"main menu, settings open with the privacy button and both sound switches off",
+         [](MenuScene& s) {
+             s.menu().ToggleSettings();
+             s.menu().menuBtns[3]->SetActive(true);
+             auto* sound = s.Find("SoundSettings").Get<SoundSettings>();
+             sound->ToggleSound();
+             sound->ToggleMusic();
              s.Seconds(0.5);
              UntilTapTextIsBright(s);
          }},

@@ -36,7 +36,8 @@ void LoadRunData(RunScene& s, const std::string& runText) {
                  {"shop.json", Shipped("shop.json")},
                  {"menus.json", Shipped("menus.json")},
                  {"services.json", Shipped("services.json")},
-                 {"consent.json", Shipped("consent.json")}});
+                 {"consent.json", Shipped("consent.json")},
+                 {"sound.json", Shipped("sound.json")}});
 }
 
 // Rounds started by the start area's button, crashes given up by the new-game control's, the

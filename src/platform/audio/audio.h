@@ -46,13 +46,16 @@ public:
     // The scene's audio (made on first use, silent until a device is attached).
     static Audio& Of(Scene& scene);
 
-    // The device stays owned by the caller and must outlive the scene's use of it.
+    // The device stays owned by the caller and must outlive the scene's use of it. A device
+    // attached while a loop is wanted (one asked for before the device was there) starts it.
     void Attach(AudioDevice* device);
 
     // A sound, if sound is on: writes {"ev":"sound","name":...} to the trace, then plays it.
     void Play(std::string_view name);
     // The loop that should be playing (menus or run). Asking for the one already asked for does
-    // nothing; with music off it is remembered and starts when music is switched on.
+    // nothing; with music off it is remembered and starts when music is switched on. Every loop
+    // started writes {"ev":"music","what":"play","name":...}, switching music off
+    // {"ev":"music","what":"stop"}.
     void Music(std::string_view name);
 
     // The game went to the background (true) or came back: everything playing holds or goes on.
@@ -73,6 +76,7 @@ private:
     std::string music_;
 
     AudioDevice& Device() { return device_ ? *device_ : silent_; }
+    void StartMusic();
 };
 
 } // namespace engine

@@ -5,14 +5,67 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <vector>
 
 namespace engine {
 namespace {
+
+// SDL2_mixer is opened when a window first asks for sound, not linked: a launch that plays no
+// sound (headless, the tests, a window until its first frame is shown) never loads it, nor the
+// dozens of codec and sound-server libraries behind it (their start-up time and memory).
+#define ENGINE_MIX_FUNCTIONS(MIX)                                                                  \
+    MIX(AllocateChannels)                                                                          \
+    MIX(CloseAudio)                                                                                \
+    MIX(FadeInChannelTimed)                                                                        \
+    MIX(FadeOutChannel)                                                                            \
+    MIX(FreeChunk)                                                                                 \
+    MIX(GroupAvailable)                                                                            \
+    MIX(GroupChannels)                                                                             \
+    MIX(GroupOldest)                                                                               \
+    MIX(HaltChannel)                                                                               \
+    MIX(LoadWAV_RW)                                                                                \
+    MIX(OpenAudio)                                                                                 \
+    MIX(Pause)                                                                                     \
+    MIX(PlayChannelTimed)                                                                          \
+    MIX(Playing)                                                                                   \
+    MIX(Resume)                                                                                    \
+    MIX(Volume)
+
+struct MixerApi {
+#define ENGINE_MIX_MEMBER(name) decltype(&::Mix_##name) name = nullptr;
+    ENGINE_MIX_FUNCTIONS(ENGINE_MIX_MEMBER)
+#undef ENGINE_MIX_MEMBER
+};
+
+// The library's entry points, loaded once (and kept loaded); null with `error` set when the
+// library or one of its functions is missing.
+const MixerApi* LoadMixer(std::string& error) {
+    static std::once_flag once;
+    static MixerApi api;
+    static std::string failure;
+    std::call_once(once, [] {
+        void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            const char* why = dlerror();
+            failure = why ? why : "libSDL2_mixer-2.0.so.0 does not load";
+            return;
+        }
+#define ENGINE_MIX_LOAD(name)                                                                      \
+    api.name = reinterpret_cast<decltype(api.name)>(dlsym(library, "Mix_" #name));                 \
+    if (api.name == nullptr && failure.empty()) failure = "SDL2_mixer has no Mix_" #name;
+        ENGINE_MIX_FUNCTIONS(ENGINE_MIX_LOAD)
+#undef ENGINE_MIX_LOAD
+    });
+    error = failure;
+    return failure.empty() ? &api : nullptr;
+}
 
 // Two voices a sound: a lane switch on every tap overlaps its own tail at most once.
 constexpr int kVoicesPerSound = 2;
@@ -27,33 +80,39 @@ class SdlMixerAudio final : public AudioDevice {
 public:
     ~SdlMixerAudio() override {
         if (!opened_) return;
-        Mix_HaltChannel(-1);
+        mix_->HaltChannel(-1);
         for (auto& [name, sound] : sounds_)
-            Mix_FreeChunk(sound.chunk);
-        Mix_CloseAudio();
+            mix_->FreeChunk(sound.chunk);
+        mix_->CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
     bool Open(const std::string& audioDir, float volume) {
+        std::string error;
+        mix_ = LoadMixer(error);
+        if (mix_ == nullptr) {
+            log::Line("audio: no sound (" + error + "); the game plays on silently");
+            return false;
+        }
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             log::Line(std::string("audio: no sound device (") + SDL_GetError() +
                       "); the game plays on silently");
             return false;
         }
-        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-            log::Line(std::string("audio: no sound device (") + Mix_GetError() +
+        if (mix_->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+            log::Line(std::string("audio: no sound device (") + SDL_GetError() +
                       "); the game plays on silently");
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
         opened_ = true;
         LoadAll(audioDir);
-        Mix_AllocateChannels(kMusicChannels + kVoicesPerSound * static_cast<int>(sounds_.size()));
+        mix_->AllocateChannels(kMusicChannels + kVoicesPerSound * static_cast<int>(sounds_.size()));
         int group = 0;
         for (auto& [name, sound] : sounds_) {
             sound.group = ++group;
             int first = kMusicChannels + (group - 1) * kVoicesPerSound;
-            Mix_GroupChannels(first, first + kVoicesPerSound - 1, sound.group);
+            mix_->GroupChannels(first, first + kVoicesPerSound - 1, sound.group);
         }
         SetVolume(volume);
         return true;
@@ -62,44 +121,44 @@ public:
     void PlaySound(std::string_view name) override {
         auto it = sounds_.find(std::string(name));
         if (it == sounds_.end() || it->second.music) return;
-        int channel = Mix_GroupAvailable(it->second.group);
+        int channel = mix_->GroupAvailable(it->second.group);
         if (channel < 0) {
-            channel = Mix_GroupOldest(it->second.group);
-            Mix_HaltChannel(channel);
+            channel = mix_->GroupOldest(it->second.group);
+            mix_->HaltChannel(channel);
         }
-        if (channel >= 0) Mix_PlayChannel(channel, it->second.chunk, 0);
+        if (channel >= 0) mix_->PlayChannelTimed(channel, it->second.chunk, 0, -1);
     }
 
     void PlayMusic(std::string_view name, double fadeSeconds) override {
         auto it = sounds_.find(std::string(name));
         if (it == sounds_.end()) return;
         int ms = static_cast<int>(std::lround(fadeSeconds * 1000));
-        if (Mix_Playing(musicChannel_)) Mix_FadeOutChannel(musicChannel_, ms);
+        if (mix_->Playing(musicChannel_)) mix_->FadeOutChannel(musicChannel_, ms);
         musicChannel_ = 1 - musicChannel_;
-        Mix_HaltChannel(musicChannel_);
-        Mix_FadeInChannel(musicChannel_, it->second.chunk, -1, ms);
+        mix_->HaltChannel(musicChannel_);
+        mix_->FadeInChannelTimed(musicChannel_, it->second.chunk, -1, ms, -1);
     }
 
     void StopMusic(double fadeSeconds) override {
         int ms = static_cast<int>(std::lround(fadeSeconds * 1000));
         for (int c = 0; c < kMusicChannels; ++c)
-            if (Mix_Playing(c)) Mix_FadeOutChannel(c, ms);
+            if (mix_->Playing(c)) mix_->FadeOutChannel(c, ms);
     }
 
     void SetVolume(float volume) override {
         float v = std::clamp(volume, 0.0f, 1.0f);
-        int channels = Mix_AllocateChannels(-1);
+        int channels = mix_->AllocateChannels(-1);
         for (int c = 0; c < channels; ++c) {
             float gain = c < kMusicChannels ? kMusicGain : kSoundGain;
-            Mix_Volume(c, static_cast<int>(std::lround(v * gain * MIX_MAX_VOLUME)));
+            mix_->Volume(c, static_cast<int>(std::lround(v * gain * MIX_MAX_VOLUME)));
         }
     }
 
     void SetPaused(bool paused) override {
         if (paused) {
-            Mix_Pause(-1);
+            mix_->Pause(-1);
         } else {
-            Mix_Resume(-1);
+            mix_->Resume(-1);
         }
     }
 
@@ -114,9 +173,9 @@ private:
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(audioDir, ec)) {
             if (entry.path().extension() != ".wav") continue;
-            Mix_Chunk* chunk = Mix_LoadWAV(entry.path().c_str());
+            Mix_Chunk* chunk = mix_->LoadWAV_RW(SDL_RWFromFile(entry.path().c_str(), "rb"), 1);
             if (!chunk) {
-                log::Line("audio: " + entry.path().string() + " does not load (" + Mix_GetError() +
+                log::Line("audio: " + entry.path().string() + " does not load (" + SDL_GetError() +
                           "); that sound stays silent");
                 continue;
             }
@@ -126,6 +185,7 @@ private:
         if (ec) log::Line("audio: no sounds in " + audioDir + " (" + ec.message() + ")");
     }
 
+    const MixerApi* mix_ = nullptr;
     std::map<std::string, Sound> sounds_;
     int musicChannel_ = 0;
     bool opened_ = false;
@@ -136,6 +196,12 @@ private:
 std::unique_ptr<AudioDevice> OpenSdlMixerAudio(const std::string& audioDir, float volume) {
     auto audio = std::make_unique<SdlMixerAudio>();
     if (!audio->Open(audioDir, volume)) return nullptr;
+    return audio;
+}
+
+std::unique_ptr<AudioDevice> OpenSdlMixerAudioOnWorker(const std::string& audioDir, float volume) {
+    std::unique_ptr<AudioDevice> audio = OpenSdlMixerAudio(audioDir, volume);
+    SDL_TLSCleanup();
     return audio;
 }
 

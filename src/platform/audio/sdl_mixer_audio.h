@@ -12,4 +12,8 @@ namespace engine {
 // silently, which is an ordinary case, not an error.
 std::unique_ptr<AudioDevice> OpenSdlMixerAudio(const std::string& audioDir, float volume);
 
+// OpenSdlMixerAudio on a worker thread SDL did not start and that calls SDL no more: what SDL
+// keeps per thread (its error text) is let go before it returns, as SDL does for its own threads.
+std::unique_ptr<AudioDevice> OpenSdlMixerAudioOnWorker(const std::string& audioDir, float volume);
+
 } // namespace engine

@@ -18,9 +18,15 @@ State& state() {
     return s;
 }
 
+thread_local std::vector<std::string>* held = nullptr;
+
 } // namespace
 
 void Line(std::string_view text) {
+    if (held) {
+        held->emplace_back(text);
+        return;
+    }
     State& s = state();
     if (s.echo) {
         std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
@@ -45,6 +51,24 @@ void RemoveListener(int id) {
 
 void SetEchoToStderr(bool echo) {
     state().echo = echo;
+}
+
+} // namespace engine::log
+
+namespace engine::log {
+
+HoldLines::HoldLines(std::vector<std::string>& into) : previous_(held) {
+    held = &into;
+}
+
+HoldLines::~HoldLines() {
+    held = previous_;
+}
+
+void WriteHeld(std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        Line(line);
+    lines.clear();
 }
 
 } // namespace engine::log

@@ -20,15 +20,20 @@ struct FileData {
     std::vector<Fields> objects;
 };
 
-// One load, start to end: the files' top levels, then templates, then objects, then the scene.
-class OneLoad {
-public:
-    OneLoad(Scene& scene, const ComponentRegistry& registry) : scene_(scene), parser_(registry) {}
+} // namespace
 
-    void Run(const std::vector<SceneSource>& sources) {
-        for (const SceneSource& source : sources) {
+// One load, start to end: the files' top levels, then templates, then objects (Read, which
+// touches no scene), then the scene (Make).
+class ReadScene::OneLoad {
+public:
+    explicit OneLoad(const ComponentRegistry& registry) : parser_(registry) {}
+
+    // Each text is dropped once parsed: only its document is needed from there on.
+    void Read(std::vector<SceneSource>& sources) {
+        for (SceneSource& source : sources) {
             std::string_view name = context_.AddFile(source.name);
             files_.push_back({name, JsonDocument::Parse(name, source.text), {}, {}});
+            std::string().swap(source.text);
         }
         for (FileData& file : files_)
             ReadTopLevel(file);
@@ -37,7 +42,16 @@ public:
         for (FileData& file : files_)
             ParseObjects(file);
         context_.CheckAllRead();
-        MakeScene();
+    }
+
+    void Make(Scene& scene) {
+        for (auto& [name, value] : tuning_)
+            scene.SetTuning(std::move(name), value);
+        for (Template& t : templates_)
+            scene.AddTemplate(std::move(t));
+        tuning_.clear();
+        templates_.clear();
+        MakeScene(scene);
     }
 
 private:
@@ -69,7 +83,7 @@ private:
             if (!added)
                 tuning.Fail(name, "tuning value \"" + name + "\" is already set in " +
                                       std::string(it->second));
-            scene_.SetTuning(name, value);
+            tuning_.emplace_back(name, value);
         }
     }
 
@@ -94,7 +108,7 @@ private:
             shared->RunPass(BuildPass::Parts, self, root);
             shared->RunPass(BuildPass::Behaviours, self, root);
         });
-        scene_.AddTemplate(std::move(t));
+        templates_.push_back(std::move(t));
     }
 
     void ParseObjects(const FileData& file) {
@@ -108,25 +122,25 @@ private:
         }
     }
 
-    Object& MakeTree(const NodePlan& plan, Object* parent) {
-        Object& object = scene_.Create(plan.name, parent);
+    static Object& MakeTree(Scene& scene, const NodePlan& plan, Object* parent) {
+        Object& object = scene.Create(plan.name, parent);
         object.SetTag(plan.tag);
         object.SetLocalPosition(plan.position);
         object.SetLocalRotation(plan.rotation);
         object.SetLocalScale(plan.scale);
         for (const NodePlan& child : plan.children)
-            MakeTree(child, &object);
+            MakeTree(scene, child, &object);
         if (!plan.active) object.SetActive(false);
         return object;
     }
 
-    void MakeScene() {
-        scene_.BeginLoad();
+    void MakeScene(Scene& scene) {
+        scene.BeginLoad();
         std::vector<Object*> made;
         for (const NodePlan& plan : roots_)
-            made.push_back(&MakeTree(plan, nullptr));
+            made.push_back(&MakeTree(scene, plan, nullptr));
         for (const LoadContext::RefCheck& ref : context_.SceneRefs()) {
-            if (!scene_.Find(ref.path))
+            if (!scene.Find(ref.path))
                 LoadContext::Fail(ref.where, "no object \"" + ref.path + "\" in the scene");
         }
         for (BuildPass pass : {BuildPass::Parts, BuildPass::Behaviours}) {
@@ -134,16 +148,16 @@ private:
                 roots_[i].RunPass(pass, *made[i], *made[i]);
         }
         for (const LoadContext::HandlerCheck& check : context_.Handlers())
-            CheckHandler(check);
+            CheckHandler(scene, check);
         for (const LoadContext::SceneCheck& check : context_.SceneChecks()) {
-            if (std::string problem = check.check(scene_); !problem.empty())
+            if (std::string problem = check.check(scene); !problem.empty())
                 LoadContext::Fail(check.where, problem);
         }
-        scene_.EndLoad();
+        scene.EndLoad();
     }
 
-    void CheckHandler(const LoadContext::HandlerCheck& check) const {
-        if (Object* target = scene_.Find(check.target)) {
+    static void CheckHandler(Scene& scene, const LoadContext::HandlerCheck& check) {
+        if (Object* target = scene.Find(check.target)) {
             for (auto& behaviour : target->Behaviours()) {
                 if (!behaviour->HasMethod(check.handler)) continue;
                 std::string wrong = behaviour->CheckArgument(check.handler, check.argument);
@@ -155,22 +169,41 @@ private:
                           "unknown handler \"" + check.handler + "\" on \"" + check.target + "\"");
     }
 
-    Scene& scene_;
     NodeParser parser_;
     LoadContext context_;
     std::deque<FileData> files_; // Fields point into the documents: never moved
     std::map<std::string, std::string_view, std::less<>> tuningFiles_;
     std::map<std::string, std::string_view, std::less<>> rootFiles_;
+    std::vector<std::pair<std::string, float>> tuning_;
+    std::vector<Template> templates_;
     std::vector<NodePlan> roots_;
 };
 
-} // namespace
+ReadScene::ReadScene(std::unique_ptr<OneLoad> load) : load_(std::move(load)) {}
+ReadScene::~ReadScene() = default;
+ReadScene::ReadScene(ReadScene&&) noexcept = default;
+ReadScene& ReadScene::operator=(ReadScene&&) noexcept = default;
+
+ReadScene SceneLoader::Read(const ComponentRegistry& registry, std::vector<SceneSource> files) {
+    auto load = std::make_unique<ReadScene::OneLoad>(registry);
+    load->Read(files);
+    return ReadScene(std::move(load));
+}
+
+void SceneLoader::Make(ReadScene read) {
+    read.load_->Make(scene_);
+}
 
 void SceneLoader::Load(const std::vector<SceneSource>& files) {
-    OneLoad(scene_, registry_).Run(files);
+    Make(Read(registry_, files));
 }
 
 void SceneLoader::LoadAssets(const std::filesystem::path& assetsDir) {
+    Make(ReadAssets(registry_, assetsDir));
+}
+
+ReadScene SceneLoader::ReadAssets(const ComponentRegistry& registry,
+                                  const std::filesystem::path& assetsDir) {
     LoadContext context;
     std::filesystem::path manifestPath = assetsDir / "manifest.json";
     std::string_view name = context.AddFile(manifestPath.lexically_normal().string());
@@ -189,7 +222,7 @@ void SceneLoader::LoadAssets(const std::filesystem::path& assetsDir) {
         std::string shown = path.lexically_normal().string();
         sources.push_back({shown, JsonDocument::ReadText(path, shown)});
     }
-    Load(sources);
+    return Read(registry, std::move(sources));
 }
 
 } // namespace engine

@@ -18,10 +18,16 @@
 //   steps.
 // - The first problem stops the load with one `LoadError` naming the file and the JSON path.
 //   NOTE: after a LoadError the scene is half made and still inside `BeginLoad`: discard it.
+// - A load is two halves: Read (the files read, parsed and checked into plans; it touches no
+//   scene, so it may run on a worker thread while the main thread does other work, as long as
+//   the registry does not change meanwhile) and Make (tuning values and templates added, the
+//   objects made and built, the scene checked, on the scene's thread). LoadAssets and Load are
+//   both halves in turn.
 #include "platform/core/scene.h"
 #include "platform/data/component_registry.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,10 +38,33 @@ struct SceneSource {
     std::string text;
 };
 
+// A scene's files read and checked, ready to be made (SceneLoader::Make). Move-only.
+class ReadScene {
+public:
+    ~ReadScene();
+    ReadScene(ReadScene&&) noexcept;
+    ReadScene& operator=(ReadScene&&) noexcept;
+
+private:
+    friend class SceneLoader;
+    class OneLoad;
+    explicit ReadScene(std::unique_ptr<OneLoad> load);
+    std::unique_ptr<OneLoad> load_;
+};
+
 class SceneLoader {
 public:
     SceneLoader(Scene& scene, const ComponentRegistry& registry)
         : scene_(scene), registry_(registry) {}
+
+    // The first half of LoadAssets and Load: reads and checks, throws the LoadError of the
+    // first problem. Any thread.
+    static ReadScene ReadAssets(const ComponentRegistry& registry,
+                                const std::filesystem::path& assetsDir);
+    static ReadScene Read(const ComponentRegistry& registry, std::vector<SceneSource> files);
+    // The second half: makes what `read` holds in this loader's scene. Throws a LoadError for a
+    // problem only the made scene shows (an object path into it, a handler, a scene check).
+    void Make(ReadScene read);
 
     // Loads the scene files that `assetsDir`/manifest.json lists, in its order:
     //   { "scene": ["scene/main.json", "scene/menus.json"] }

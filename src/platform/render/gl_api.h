@@ -61,6 +61,7 @@ namespace engine {
     GL_FUNCTION(LinkProgram, PFNGLLINKPROGRAMPROC)                                                 \
     GL_FUNCTION(PixelStorei, PFNGLPIXELSTOREIPROC)                                                 \
     GL_FUNCTION(ReadPixels, PFNGLREADPIXELSPROC)                                                   \
+    GL_FUNCTION(Scissor, PFNGLSCISSORPROC)                                                         \
     GL_FUNCTION(ShaderSource, PFNGLSHADERSOURCEPROC)                                               \
     GL_FUNCTION(TexImage2D, PFNGLTEXIMAGE2DPROC)                                                   \
     GL_FUNCTION(TexParameteri, PFNGLTEXPARAMETERIPROC)                                             \

@@ -109,11 +109,13 @@ struct MeshProgram {
     MeshUniforms uniforms{};
     int setFor = -1; // a RenderPass, or -1 for none yet this frame
 
-    bool Build(const GlApi& gl, bool es, const char* name, const char* vertex, const char* fragment,
-               std::string& error) {
-        if (!program.Build(gl, es, name, {shaders::kMeshVertexCommon, vertex},
-                           {shaders::kMeshFragmentCommon, fragment}, error))
-            return false;
+    void Start(const GlApi& gl, bool es, const char* name, const char* vertex,
+               const char* fragment) {
+        program.Start(gl, es, name, {shaders::kMeshVertexCommon, vertex},
+                      {shaders::kMeshFragmentCommon, fragment});
+    }
+    bool Finish(std::string& error) {
+        if (!program.Finish(error)) return false;
         const ShaderProgram& m = program;
         uniforms = {
             m.Uniform("uViewProjection"), m.Uniform("uFog"),        m.Uniform("uCameraPosition"),
@@ -163,6 +165,31 @@ constexpr int kFramesInFlight = 2;
 // Glyphs queued ahead (PrepareGlyphs) rendered per frame: a small, steady share of a frame.
 constexpr int kGlyphsAheadPerFrame = 12;
 
+// One item of every kind a frame draws, in every layer and pass, each shrunk to nothing: drawn
+// once when the renderer is made, so the driver builds all it builds at a program's first use
+// (software drivers compile each program for the state it is drawn with) before the first
+// frame, and that frame compiles nothing. It is drawn into one pixel (a scissor), so it shades
+// next to nothing, and the next frame clears that pixel.
+void FillWarmUp(DrawList& list) {
+    const Mat4 nothing = Mat4::Trs({0, 0, 5}, Quat{}, {0, 0, 0});
+    list.sky.enabled = true;
+    for (RenderPass pass : {RenderPass::World, RenderPass::Ui}) {
+        for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Sprite}) {
+            for (float alpha : {1.0f, 0.5f})
+                list.meshes.AddSlot() = {kind, pass, nothing, Color{1, 1, 1, alpha}, {}};
+        }
+        list.meshes.AddSlot() = {MeshKind::Sprite, pass, nothing, Color{1, 1, 1, 1}, {0.5f, 0, 0}};
+        TextItem& text = list.texts.AddSlot();
+        text.text = "0";
+        text.pass = pass;
+        text.model = nothing;
+        text.outline = 0.1f;
+    }
+    LineStripItem& line = list.lines.AddSlot();
+    line.points = {{{0, 0, 5}, 0, {}}, {{0, 0, 5}, 0, {}}};
+    list.particles.AddSlot() = {{0, 0, 5}, 0, {}};
+}
+
 } // namespace
 
 struct Renderer::Impl {
@@ -211,13 +238,27 @@ bool Renderer::Init(const Options& options, std::string& error) {
     const bool es = window_.IsGles();
     const GlApi& gl = r.gl;
     using namespace shaders;
-    if (!r.solid.Build(gl, es, "solid", kSolidVertex, kSolidFragment, error) ||
-        !r.sprite.Build(gl, es, "sprite", kSpriteVertex, kSpriteFragment, error) ||
-        !r.skyProgram.Build(gl, es, "sky", kSkyVertex, kSkyFragment, error) ||
-        !r.colorProgram.Build(gl, es, "line", kColorVertex, kColorFragment, error) ||
-        !r.particleProgram.Build(gl, es, "particle", kParticleVertex, kParticleFragment, error) ||
-        !r.textProgram.Build(gl, es, "text", kTextVertex, kTextFragment, error))
-        return false;
+    // Every program is handed to the driver first and checked only after the font, the atlas
+    // and the shapes are made, so a driver that compiles on its own threads overlaps them.
+    r.solid.Start(gl, es, "solid", kSolidVertex, kSolidFragment);
+    r.sprite.Start(gl, es, "sprite", kSpriteVertex, kSpriteFragment);
+    r.skyProgram.Start(gl, es, "sky", kSkyVertex, kSkyFragment);
+    r.colorProgram.Start(gl, es, "line", kColorVertex, kColorFragment);
+    r.particleProgram.Start(gl, es, "particle", kParticleVertex, kParticleFragment);
+    r.textProgram.Start(gl, es, "text", kTextVertex, kTextFragment);
+    r.state.Attach(gl);
+    if (!r.atlas.Create(gl, options.fontPath, options.glyphAtlasSize, error)) return false;
+    r.meshes.Create(gl, options.instanced);
+    gl.GenVertexArrays(1, &r.skyVao);
+    SetUpColorArray(gl, r.lines);
+    SetUpTextArray(gl, r.text);
+    SetUpParticleArray(gl, r.particles, r.particleCorners);
+    gl.BindVertexArray(0);
+    if (!r.solid.Finish(error) || !r.sprite.Finish(error)) return false;
+    for (ShaderProgram* program :
+         {&r.skyProgram, &r.colorProgram, &r.particleProgram, &r.textProgram}) {
+        if (!program->Finish(error)) return false;
+    }
     r.sky = {r.skyProgram.Uniform("uBottom"), r.skyProgram.Uniform("uMiddle"),
              r.skyProgram.Uniform("uTop"), r.skyProgram.Uniform("uHasMiddle")};
     r.lineUniforms.viewProjection = r.colorProgram.Uniform("uViewProjection");
@@ -230,15 +271,12 @@ bool Renderer::Init(const Options& options, std::string& error) {
     r.textProgram.Use();
     gl.Uniform1i(r.textUniforms.atlas, 0);
     gl.UseProgram(0);
-    r.state.Attach(gl);
-    if (!r.atlas.Create(gl, options.fontPath, options.glyphAtlasSize, error)) return false;
-    r.meshes.Create(gl, options.instanced);
-    gl.GenVertexArrays(1, &r.skyVao);
-
-    SetUpColorArray(gl, r.lines);
-    SetUpTextArray(gl, r.text);
-    SetUpParticleArray(gl, r.particles, r.particleCorners);
-    gl.BindVertexArray(0);
+    DrawList warmUp;
+    FillWarmUp(warmUp);
+    gl.Enable(GL_SCISSOR_TEST);
+    gl.Scissor(0, 0, 1, 1);
+    Draw(warmUp);
+    gl.Disable(GL_SCISSOR_TEST);
     log::Line("renderer ready on " + window_.GlVersion() +
               (window_.Samples() > 1 ? ", " + std::to_string(window_.Samples()) + "x MSAA" : ""));
     return true;

@@ -11,11 +11,14 @@ constexpr const char* kGlesPreamble = "#version 300 es\nprecision highp float;\n
 } // namespace
 
 ShaderProgram::~ShaderProgram() {
+    if (gl_ == nullptr) return;
+    for (GLuint shader : {vertex_, fragment_}) {
+        if (shader != 0) gl_->DeleteShader(shader);
+    }
     if (program_ != 0) gl_->DeleteProgram(program_);
 }
 
-GLuint ShaderProgram::Compile(GLenum stage, std::initializer_list<const char*> parts,
-                              std::string& log) const {
+GLuint ShaderProgram::Compile(GLenum stage, std::initializer_list<const char*> parts) const {
     GLuint shader = gl_->CreateShader(stage);
     std::array<const char*, 4> all{gles_ ? kGlesPreamble : kDesktopPreamble};
     std::size_t count = 1;
@@ -24,43 +27,60 @@ GLuint ShaderProgram::Compile(GLenum stage, std::initializer_list<const char*> p
     }
     gl_->ShaderSource(shader, static_cast<GLsizei>(count), all.data(), nullptr);
     gl_->CompileShader(shader);
-    GLint ok = 0;
-    gl_->GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == GL_TRUE) return shader;
-    char text[2048] = {};
-    gl_->GetShaderInfoLog(shader, sizeof text, nullptr, text);
-    log = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + text;
-    gl_->DeleteShader(shader);
-    return 0;
+    return shader;
 }
 
-bool ShaderProgram::Build(const GlApi& gl, bool gles, const char* name,
+bool ShaderProgram::Compiled(GLuint shader, std::string& log) const {
+    GLint ok = 0;
+    gl_->GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == GL_TRUE) return true;
+    char text[2048] = {};
+    gl_->GetShaderInfoLog(shader, sizeof text, nullptr, text);
+    log = std::string(shader == vertex_ ? "vertex" : "fragment") + " shader: " + text;
+    return false;
+}
+
+void ShaderProgram::Start(const GlApi& gl, bool gles, const char* name,
                           std::initializer_list<const char*> vertexParts,
-                          std::initializer_list<const char*> fragmentParts, std::string& error) {
+                          std::initializer_list<const char*> fragmentParts) {
     gl_ = &gl;
     gles_ = gles;
+    name_ = name;
+    vertex_ = Compile(GL_VERTEX_SHADER, vertexParts);
+    fragment_ = Compile(GL_FRAGMENT_SHADER, fragmentParts);
+    program_ = gl.CreateProgram();
+    gl.AttachShader(program_, vertex_);
+    gl.AttachShader(program_, fragment_);
+    // A stage that failed to compile fails the link too; Finish() names the stage.
+    gl.LinkProgram(program_);
+}
+
+bool ShaderProgram::Finish(std::string& error) {
+    const GlApi& gl = *gl_;
     std::string log;
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertexParts, log);
-    GLuint fs = vs != 0 ? Compile(GL_FRAGMENT_SHADER, fragmentParts, log) : 0;
-    if (fs != 0) {
-        program_ = gl.CreateProgram();
-        gl.AttachShader(program_, vs);
-        gl.AttachShader(program_, fs);
-        gl.LinkProgram(program_);
-        GLint ok = 0;
-        gl.GetProgramiv(program_, GL_LINK_STATUS, &ok);
-        if (ok != GL_TRUE) {
-            char text[2048] = {};
-            gl.GetProgramInfoLog(program_, sizeof text, nullptr, text);
-            log = std::string("link: ") + text;
-            gl.DeleteProgram(program_);
-            program_ = 0;
-        }
+    GLint ok = 0;
+    gl.GetProgramiv(program_, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE && Compiled(vertex_, log) && Compiled(fragment_, log)) {
+        char text[2048] = {};
+        gl.GetProgramInfoLog(program_, sizeof text, nullptr, text);
+        log = std::string("link: ") + text;
     }
-    if (vs != 0) gl.DeleteShader(vs);
-    if (fs != 0) gl.DeleteShader(fs);
-    if (program_ == 0) error = std::string("shader program '") + name + "' failed: " + log;
-    return program_ != 0;
+    // A linked program keeps what it needs; the stages go either way.
+    for (GLuint* shader : {&vertex_, &fragment_}) {
+        gl.DeleteShader(*shader);
+        *shader = 0;
+    }
+    if (ok == GL_TRUE) return true;
+    gl.DeleteProgram(program_);
+    program_ = 0;
+    error = std::string("shader program '") + name_ + "' failed: " + log;
+    return false;
+}
+
+bool ShaderProgram::Build(const GlApi& gl, bool gles, const char* name, const char* vertexBody,
+                          const char* fragmentBody, std::string& error) {
+    Start(gl, gles, name, vertexBody, fragmentBody);
+    return Finish(error);
 }
 
 } // namespace engine

@@ -16,16 +16,24 @@ public:
     ShaderProgram& operator=(const ShaderProgram&) = delete;
 
     // Compiles and links. On failure returns false and sets `error` to the program's name and
-    // the compiler's log.
+    // the compiler's log. Start() and Finish() in turn.
     bool Build(const GlApi& gl, bool gles, const char* name, const char* vertexBody,
-               const char* fragmentBody, std::string& error) {
-        return Build(gl, gles, name, {vertexBody}, {fragmentBody}, error);
+               const char* fragmentBody, std::string& error);
+
+    // Hands both stages and the link to the driver without asking how they went, so a driver
+    // that compiles on threads of its own works on every program started while the caller goes
+    // on (start them all, do other work, then finish them all).
+    void Start(const GlApi& gl, bool gles, const char* name, const char* vertexBody,
+               const char* fragmentBody) {
+        Start(gl, gles, name, {vertexBody}, {fragmentBody});
     }
     // The same, each stage's body given in up to three parts that follow one another (a shared
     // start first).
-    bool Build(const GlApi& gl, bool gles, const char* name,
+    void Start(const GlApi& gl, bool gles, const char* name,
                std::initializer_list<const char*> vertexParts,
-               std::initializer_list<const char*> fragmentParts, std::string& error);
+               std::initializer_list<const char*> fragmentParts);
+    // Waits for the link and checks both stages and the link, as Build() does.
+    bool Finish(std::string& error);
 
     void Use() const { gl_->UseProgram(program_); }
     GLuint Id() const { return program_; }
@@ -33,11 +41,13 @@ public:
     GLint Uniform(const char* name) const { return gl_->GetUniformLocation(program_, name); }
 
 private:
-    GLuint Compile(GLenum stage, std::initializer_list<const char*> parts, std::string& log) const;
+    GLuint Compile(GLenum stage, std::initializer_list<const char*> parts) const;
+    bool Compiled(GLuint shader, std::string& log) const;
 
     const GlApi* gl_ = nullptr;
     bool gles_ = false;
-    GLuint program_ = 0;
+    const char* name_ = "";
+    GLuint program_ = 0, vertex_ = 0, fragment_ = 0;
 };
 
 } // namespace engine

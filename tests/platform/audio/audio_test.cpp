@@ -57,6 +57,8 @@ TEST_F(AudioFixture, ASoundIsTracedAndPlayedOnlyWhileSoundIsOn) {
 }
 
 TEST_F(AudioFixture, MusicIsAskedOnceAndRememberedWhileOff) {
+    audio.SetMusicEnabled(false); // the saved switch, applied before any loop: nothing to stop
+    audio.SetMusicEnabled(true);
     audio.Music("music_menu");
     audio.Music("music_menu"); // the loop already playing: nothing
     audio.SetMusicEnabled(false);
@@ -65,7 +67,9 @@ TEST_F(AudioFixture, MusicIsAskedOnceAndRememberedWhileOff) {
     EXPECT_EQ(device.calls,
               (std::vector<std::string>{"music music_menu", "stop", "music music_run"}));
     EXPECT_EQ(audio.CurrentMusic(), "music_run");
-    EXPECT_TRUE(trace.lines.empty()); // music is not a sound line
+    // Each loop started and the switch-off are traced as music lines, never as sound lines.
+    EXPECT_EQ(trace.lines, (std::vector<std::string>{"music play music_menu", "music stop",
+                                                     "music play music_run"}));
 }
 
 TEST_F(AudioFixture, WithNoDeviceEverythingButThePlayingHappens) {
@@ -74,6 +78,19 @@ TEST_F(AudioFixture, WithNoDeviceEverythingButThePlayingHappens) {
     audio.SetPaused(true);
     EXPECT_EQ(trace.lines, (std::vector<std::string>{"sound finish"}));
     EXPECT_TRUE(device.calls.empty());
+}
+
+// A device that arrives late (the window opens its sound after the first frame) starts the loop
+// asked for before it came, unless music is off.
+TEST_F(AudioFixture, ADeviceAttachedLateStartsTheLoopAskedForMeanwhile) {
+    audio.Attach(nullptr);
+    audio.Music("music_menu");
+    audio.Attach(&device);
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"music music_menu"}));
+    RecordingDevice later;
+    audio.SetMusicEnabled(false);
+    audio.Attach(&later);
+    EXPECT_TRUE(later.calls.empty());
 }
 
 TEST(SteadyClockTest, AResumeForgetsTheTimeAwayForOneNormalFrame) {

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
+#include <thread>
 
 namespace engine {
 namespace {
@@ -165,6 +167,55 @@ TEST(SceneLoaderAssets, LoadsTheFilesTheManifestListsInOrder) {
     SceneLoader(scene, registry).LoadAssets(dir.Path());
     EXPECT_NE(scene.Find("Label"), nullptr);
     EXPECT_NE(scene.FindTemplate("Ball"), nullptr);
+}
+
+// The read half runs on another thread and leaves the scene as it was; the make half then gives
+// the scene LoadAssets gives.
+TEST(SceneLoaderAssets, ReadOnAWorkerTouchesNoSceneUntilItIsMade) {
+    test::TempDir dir;
+    dir.Write("manifest.json", R"({"scene": ["scene/world.json", "scene/ui.json"]})");
+    dir.Write("scene/world.json", kWorld);
+    dir.Write("scene/ui.json", kUi);
+    Scene scene;
+    ComponentRegistry registry = test::TestRegistry();
+    std::optional<ReadScene> read;
+    std::thread worker([&] { read.emplace(SceneLoader::ReadAssets(registry, dir.Path())); });
+    worker.join();
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(scene.Find("Label"), nullptr);
+    EXPECT_EQ(scene.FindTemplate("Ball"), nullptr);
+    EXPECT_EQ(scene.Tuning("speed", -1), -1);
+    SceneLoader(scene, registry).Make(std::move(*read));
+    EXPECT_NE(scene.Find("Label"), nullptr);
+    EXPECT_NE(scene.FindTemplate("Ball"), nullptr);
+    EXPECT_EQ(scene.Tuning("speed", -1), 2.5f);
+}
+
+// A problem of the files stops the read; one only the made scene shows (a path into it) stops
+// the make, each with the file and the JSON path.
+TEST(SceneLoaderAssets, EachHalfThrowsTheProblemsItFinds) {
+    test::TempDir dir;
+    dir.Write("manifest.json", R"({"scene": ["scene/a.json"]})");
+    Scene scene;
+    ComponentRegistry registry = test::TestRegistry();
+    const std::string file = (dir.Path() / "scene/a.json").string();
+    dir.Write("scene/a.json", R"({"objects": [{"name": "A", "active": "yes"}]})");
+    try {
+        SceneLoader::ReadAssets(registry, dir.Path());
+        FAIL() << "the read should refuse a wrong type";
+    } catch (const LoadError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(file + ": /objects/0/active: ", 0), 0u) << e.what();
+    }
+    dir.Write("scene/a.json", R"({"objects": [{"name": "A", "components": [
+        {"type": "Probe", "speed": 1, "target": "/Nowhere"}]}]})");
+    ReadScene read = SceneLoader::ReadAssets(registry, dir.Path());
+    try {
+        SceneLoader(scene, registry).Make(std::move(read));
+        FAIL() << "the make should refuse a path to no object";
+    } catch (const LoadError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(file + ": /objects/0/components/0/target: ", 0), 0u)
+            << e.what();
+    }
 }
 
 TEST(SceneLoaderAssets, NamesTheFileThatCannotBeRead) {
