@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL_ttf.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -11,8 +13,45 @@ namespace {
 
 constexpr int kPadding = 1; // empty texels around each glyph so filtering never bleeds
 
-std::uint64_t Key(int sizeIndex, char32_t codepoint) {
-    return (static_cast<std::uint64_t>(sizeIndex) << 32) | codepoint;
+// 8 bits of style, 8 of size, 32 of the code point.
+std::uint64_t Key(int sizeIndex, char32_t codepoint, GlyphAtlas::Style style) {
+    return (static_cast<std::uint64_t>(style) << 40) |
+           (static_cast<std::uint64_t>(sizeIndex) << 32) | codepoint;
+}
+
+constexpr float kFar = 1e20f; // "no ink anywhere" for the distance transform
+
+// Felzenszwalb and Huttenlocher's distance transform of one line of `n` samples, `stride`
+// apart: out[i] = min over q of (i - q)^2 + f[q]. `v` holds n indices, `z` n + 1 bounds.
+void TransformLine(float* line, int n, int stride, float* f, float* z, int* v) {
+    for (int i = 0; i < n; ++i)
+        f[i] = line[i * stride];
+    int k = 0;
+    v[0] = 0;
+    z[0] = -kFar;
+    z[1] = kFar;
+    auto meet = [&](int q, int p) {
+        return ((f[q] + static_cast<float>(q * q)) - (f[p] + static_cast<float>(p * p))) /
+               static_cast<float>(2 * (q - p));
+    };
+    for (int q = 1; q < n; ++q) {
+        float s = meet(q, v[k]);
+        while (s <= z[k]) {
+            --k;
+            s = meet(q, v[k]);
+        }
+        ++k;
+        v[k] = q;
+        z[k] = s;
+        z[k + 1] = kFar;
+    }
+    k = 0;
+    for (int q = 0; q < n; ++q) {
+        while (z[k + 1] < static_cast<float>(q))
+            ++k;
+        const float d = static_cast<float>(q - v[k]);
+        line[q * stride] = d * d + f[v[k]];
+    }
 }
 
 // The ink's bounding box in a rendered glyph: x0 > x1 when the glyph is blank.
@@ -72,6 +111,10 @@ bool GlyphAtlas::Create(const GlApi& gl, const std::string& fontPath, int textur
     return true;
 }
 
+float GlyphAtlas::OutlineReach(int sizeIndex) {
+    return std::ceil(0.2f * RasterSize(sizeIndex));
+}
+
 int GlyphAtlas::SizeIndexFor(float pixels) {
     for (int i = 0; i < kSizeCount; ++i) {
         if (static_cast<float>(kRasterSizes[i]) >= pixels) return i;
@@ -115,10 +158,10 @@ float GlyphAtlas::Kerning(int sizeIndex, char32_t previous, char32_t codepoint) 
     return kern;
 }
 
-int GlyphAtlas::Queue(int sizeIndex, const std::vector<char32_t>& codepoints) {
+int GlyphAtlas::Queue(int sizeIndex, const std::vector<char32_t>& codepoints, Style style) {
     int queued = 0;
     for (char32_t cp : codepoints) {
-        const std::uint64_t key = Key(sizeIndex, cp);
+        const std::uint64_t key = Key(sizeIndex, cp, style);
         if (glyphs_.contains(key) || !queuedKeys_.insert(key).second) continue;
         queue_.push_back(key);
         ++queued;
@@ -134,20 +177,62 @@ int GlyphAtlas::RenderQueued(int most) {
             break;
         }
         const std::uint64_t key = queue_[queued_++];
-        Find(static_cast<int>(key >> 32), static_cast<char32_t>(key & 0xFFFFFFFF));
+        Find(static_cast<int>((key >> 32) & 0xFF), static_cast<char32_t>(key & 0xFFFFFFFF),
+             static_cast<Style>(key >> 40));
     }
     return rasterized_ - before;
 }
 
-const GlyphAtlas::Glyph* GlyphAtlas::Find(int sizeIndex, char32_t codepoint) {
-    auto found = glyphs_.find(Key(sizeIndex, codepoint));
+const GlyphAtlas::Glyph* GlyphAtlas::Find(int sizeIndex, char32_t codepoint, Style style) {
+    const std::uint64_t key = Key(sizeIndex, codepoint, style);
+    auto found = glyphs_.find(key);
     if (found != glyphs_.end()) return &found->second;
     Glyph glyph;
-    if (!Rasterize(sizeIndex, codepoint, glyph)) return nullptr;
-    return &glyphs_.emplace(Key(sizeIndex, codepoint), glyph).first->second;
+    if (!Rasterize(sizeIndex, codepoint, style, glyph)) return nullptr;
+    return &glyphs_.emplace(key, glyph).first->second;
 }
 
-bool GlyphAtlas::Rasterize(int sizeIndex, char32_t codepoint, Glyph& glyph) {
+// Replaces the coverage in texels_ (width x height, the ink `pad` texels in from every side)
+// with its distance field, 1 - distance / reach, averaged over blocks of `step` x `step` texels
+// (width and height are multiples of it). The distance is measured from the ink's half-covered
+// edge, partly covered texels counting as that much nearer.
+void GlyphAtlas::DistanceField(int width, int height, float reach, int step) {
+    const std::size_t n = static_cast<std::size_t>(width) * height;
+    field_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const float c = texels_[i] / 255.0f;
+        field_[i] = c >= 0.5f ? 0 : c > 0 ? (1 - c) * (1 - c) : kFar;
+    }
+    const int longest = std::max(width, height);
+    column_.resize(static_cast<std::size_t>(2 * longest + 1));
+    parabolas_.resize(static_cast<std::size_t>(longest));
+    float* f = column_.data();
+    float* z = f + longest;
+    for (int x = 0; x < width; ++x)
+        TransformLine(field_.data() + x, height, width, f, z, parabolas_.data());
+    for (int y = 0; y < height; ++y)
+        TransformLine(field_.data() + static_cast<std::size_t>(y) * width, width, 1, f, z,
+                      parabolas_.data());
+    const int outW = width / step, outH = height / step;
+    texels_.assign(static_cast<std::size_t>(outW) * outH, 0);
+    for (int y = 0; y < outH; ++y) {
+        for (int x = 0; x < outW; ++x) {
+            float sum = 0;
+            for (int dy = 0; dy < step; ++dy) {
+                for (int dx = 0; dx < step; ++dx) {
+                    const float squared =
+                        field_[static_cast<std::size_t>(y * step + dy) * width + x * step + dx];
+                    const float distance = std::max(std::sqrt(squared) - 0.5f, 0.0f);
+                    sum += std::clamp(1 - distance / reach, 0.0f, 1.0f);
+                }
+            }
+            texels_[static_cast<std::size_t>(y) * outW + x] =
+                static_cast<std::uint8_t>(std::lround(sum / static_cast<float>(step * step) * 255));
+        }
+    }
+}
+
+bool GlyphAtlas::Rasterize(int sizeIndex, char32_t codepoint, Style style, Glyph& glyph) {
     TTF_Font* font = FontAt(sizeIndex);
     int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
     if (font == nullptr ||
@@ -159,27 +244,35 @@ bool GlyphAtlas::Rasterize(int sizeIndex, char32_t codepoint, Glyph& glyph) {
     if (surface == nullptr) return true; // blank glyph: advance only
     SDL_LockSurface(surface);
     InkBox ink = FindInk(surface);
-    int w = ink.x1 - ink.x0 + 1, h = ink.y1 - ink.y0 + 1;
+    const bool outline = style == Style::Outline;
+    const int pad = outline ? static_cast<int>(OutlineReach(sizeIndex)) : 0;
+    // A distance field changes smoothly: from 48 pixels up, half the texels draw the same outline.
+    const int step = outline && kRasterSizes[sizeIndex] >= 48 ? 2 : 1;
+    const int inkW = ink.x1 - ink.x0 + 1, inkH = ink.y1 - ink.y0 + 1;
+    int w = inkW + 2 * pad, h = inkH + 2 * pad;
+    w += w % step, h += h % step; // whole blocks; the extra row and column are blank
     int x = 0, y = 0;
-    if (ink.x1 >= ink.x0 && Place(w, h, x, y)) {
-        std::vector<std::uint8_t> coverage(static_cast<std::size_t>(w) * h);
-        for (int row = 0; row < h; ++row) {
+    if (ink.x1 >= ink.x0 && Place(w / step, h / step, x, y)) {
+        texels_.assign(static_cast<std::size_t>(w) * h, 0);
+        for (int row = 0; row < inkH; ++row) {
             const auto* src = reinterpret_cast<const Uint32*>(
                 static_cast<const Uint8*>(surface->pixels) + (ink.y0 + row) * surface->pitch);
-            for (int col = 0; col < w; ++col)
-                coverage[static_cast<std::size_t>(row) * w + col] =
-                    static_cast<std::uint8_t>(src[ink.x0 + col] >> 24);
+            std::uint8_t* out = texels_.data() + static_cast<std::size_t>(row + pad) * w + pad;
+            for (int col = 0; col < inkW; ++col)
+                out[col] = static_cast<std::uint8_t>(src[ink.x0 + col] >> 24);
         }
+        if (outline) DistanceField(w, h, OutlineReach(sizeIndex), step);
         gl_->BindTexture(GL_TEXTURE_2D, texture_);
         gl_->PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        gl_->TexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
+        gl_->TexSubImage2D(GL_TEXTURE_2D, 0, x, y, w / step, h / step, GL_RED, GL_UNSIGNED_BYTE,
+                           texels_.data());
         float size = static_cast<float>(textureSize_);
-        glyph = {x / size, y / size, (x + w) / size, (y + h) / size,
+        glyph = {x / size, y / size, (x + w / step) / size, (y + h / step) / size,
                  // The rendered surface starts at the pen (or at the ink, left of it) and its
                  // first row is the ascent line.
-                 static_cast<float>(std::min(0, minX) + ink.x0),
-                 metrics_[sizeIndex].ascent - static_cast<float>(ink.y0), static_cast<float>(w),
-                 static_cast<float>(h), glyph.advance};
+                 static_cast<float>(std::min(0, minX) + ink.x0 - pad),
+                 metrics_[sizeIndex].ascent - static_cast<float>(ink.y0 - pad),
+                 static_cast<float>(w), static_cast<float>(h), glyph.advance};
         ++rasterized_;
     }
     SDL_UnlockSurface(surface);

@@ -29,6 +29,7 @@ public:
         float height = 0;
         float advance = 0; // pen movement to the next glyph, pixels
     };
+    enum class Style { Fill, Outline };
     struct Metrics {
         float ascent = 0, descent = 0, lineSkip = 0; // pixels; descent is negative
     };
@@ -49,11 +50,16 @@ public:
     // The index of the smallest raster size at or above `pixels` (the largest if none is).
     static int SizeIndexFor(float pixels);
     static float RasterSize(int sizeIndex) { return static_cast<float>(kRasterSizes[sizeIndex]); }
+    // How far (texels at the raster size) an Outline glyph's distance field reaches past its ink:
+    // a fifth of the raster size, so an outline a tenth of the size still fits when its label
+    // shrinks to half. An Outline texel holds 1 - distance / reach (1 on and inside the ink).
+    static float OutlineReach(int sizeIndex);
 
     const Metrics& MetricsAt(int sizeIndex);
     // The glyph of a code point at a raster size, rendered and uploaded on first use. Null when
-    // the font cannot render it at all.
-    const Glyph* Find(int sizeIndex, char32_t codepoint);
+    // the font cannot render it at all. An Outline glyph's rectangle and ink box take in the
+    // field's reach on every side.
+    const Glyph* Find(int sizeIndex, char32_t codepoint, Style style = Style::Fill);
     // Kerning between two code points, looked up in the font once per pair and size.
     float Kerning(int sizeIndex, char32_t previous, char32_t codepoint);
 
@@ -61,7 +67,7 @@ public:
     // how many were new to the queue. RenderQueued() renders up to `most` of them, in the order
     // queued, while the texture is under three quarters full (so rendering ahead never empties
     // it); returns how many it rendered.
-    int Queue(int sizeIndex, const std::vector<char32_t>& codepoints);
+    int Queue(int sizeIndex, const std::vector<char32_t>& codepoints, Style style = Style::Fill);
     int RenderQueued(int most);
 
     GLuint Texture() const { return texture_; }
@@ -71,7 +77,8 @@ public:
 
 private:
     TTF_Font* FontAt(int sizeIndex);
-    bool Rasterize(int sizeIndex, char32_t codepoint, Glyph& glyph);
+    bool Rasterize(int sizeIndex, char32_t codepoint, Style style, Glyph& glyph);
+    void DistanceField(int width, int height, float reach, int step);
     bool Place(int width, int height, int& x, int& y);
     void Reset();
 
@@ -83,6 +90,9 @@ private:
     std::array<bool, kSizeCount> metricsKnown_{};
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
     std::unordered_map<std::uint64_t, float> kerning_;
+    std::vector<std::uint8_t> texels_;  // a glyph's texels on their way to the texture
+    std::vector<float> field_, column_; // distance transform scratch
+    std::vector<int> parabolas_;
     std::vector<std::uint64_t> queue_; // glyph keys to render ahead, queue_[queued_] next
     std::size_t queued_ = 0;
     std::unordered_set<std::uint64_t> queuedKeys_;

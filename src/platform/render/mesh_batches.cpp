@@ -19,6 +19,12 @@ MeshLayer LayerOf(const MeshInstance& mesh) {
     return IsShaped(mesh) ? MeshLayer::Edged : MeshLayer::Opaque;
 }
 
+// A mesh fully transparent changes no pixel (the translucent layer writes no depth): it is not
+// drawn, so a hidden full-screen flash costs nothing.
+bool Shows(const MeshInstance& mesh) {
+    return mesh.color.a > 0;
+}
+
 const void* Offset(std::size_t bytes) {
     return reinterpret_cast<const void*>(bytes);
 }
@@ -82,8 +88,9 @@ int MeshBatches::GroupIndex(RenderPass pass, MeshKind kind, MeshLayer layer) {
 void MeshBatches::Gather(const ReusedList<MeshInstance>& meshes, const Mat4& worldView,
                          const Mat4& uiView) {
     std::array<std::size_t, kGroups> cursor{};
-    for (const MeshInstance& m : meshes)
-        ++cursor[GroupIndex(m.pass, m.kind, LayerOf(m))];
+    for (const MeshInstance& m : meshes) {
+        if (Shows(m)) ++cursor[GroupIndex(m.pass, m.kind, LayerOf(m))];
+    }
     std::size_t first = 0;
     for (int g = 0; g < kGroups; ++g) {
         groups_[g] = {first, cursor[g]};
@@ -92,6 +99,7 @@ void MeshBatches::Gather(const ReusedList<MeshInstance>& meshes, const Mat4& wor
     }
     staging_.resize(first);
     for (const MeshInstance& m : meshes) {
+        if (!Shows(m)) continue;
         GpuInstance& out = staging_[cursor[GroupIndex(m.pass, m.kind, LayerOf(m))]++];
         std::memcpy(out.model, m.model.m, sizeof out.model);
         out.color[0] = m.color.r, out.color[1] = m.color.g;
@@ -109,7 +117,6 @@ void MeshBatches::Gather(const ReusedList<MeshInstance>& meshes, const Mat4& wor
         }
     }
     if (instanced_) instances_.Upload(staging_.data(), staging_.size() * sizeof(GpuInstance));
-    lit_ = -1;
 }
 
 void MeshBatches::SortFarthestFirst(Range range, const Mat4& view) {
@@ -131,18 +138,11 @@ bool MeshBatches::Has(RenderPass pass, MeshLayer layer) const {
     return false;
 }
 
-int MeshBatches::Draw(RenderPass pass, MeshLayer layer, GLint litUniform, GlState& state) {
-    int calls = 0;
-    for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Sprite}) {
-        Range range = groups_[GroupIndex(pass, kind, layer)];
-        if (range.count == 0) continue;
-        bool solid = kind != MeshKind::Sprite;
-        const float lit = solid ? 1.0f : 0.0f;
-        if (lit != lit_) gl_->Uniform1f(litUniform, lit_ = lit);
-        state.Cull(solid);
-        calls += DrawGroup(kind, range, state);
-    }
-    return calls;
+int MeshBatches::Draw(RenderPass pass, MeshLayer layer, MeshKind kind, GlState& state) {
+    Range range = groups_[GroupIndex(pass, kind, layer)];
+    if (range.count == 0) return 0;
+    state.Cull(kind != MeshKind::Sprite);
+    return DrawGroup(kind, range, state);
 }
 
 int MeshBatches::DrawGroup(MeshKind kind, Range range, GlState& state) {

@@ -32,15 +32,18 @@ public:
     // farthest first as seen through the view matrix of their pass.
     void Gather(const ReusedList<MeshInstance>& meshes, const Mat4& worldView, const Mat4& uiView);
 
-    // Draws one layer's groups of a pass with the mesh program in use; `litUniform` switches
-    // lighting on for boxes and spheres. Culling and the vertex array go through `state`.
-    // Returns the number of draw calls made.
+    // Draws one kind's group of a layer of a pass with the program in use (the solid program for
+    // boxes and spheres, the sprite program for sprites). Culling and the vertex array go
+    // through `state`. Returns the number of draw calls made.
     // NOTE: boxes and spheres are drawn with back faces culled, so a mirrored model matrix
     // (negative determinant) shows them inside out.
-    int Draw(RenderPass pass, MeshLayer layer, GLint litUniform, GlState& state);
+    int Draw(RenderPass pass, MeshLayer layer, MeshKind kind, GlState& state);
 
-    // True when the pass has meshes of the layer this frame.
+    // True when the pass has meshes of the layer (and kind) this frame.
     bool Has(RenderPass pass, MeshLayer layer) const;
+    bool Has(RenderPass pass, MeshLayer layer, MeshKind kind) const {
+        return groups_[GroupIndex(pass, kind, layer)].count > 0;
+    }
 
     int InstanceCount() const { return static_cast<int>(staging_.size()); }
 
@@ -72,7 +75,6 @@ private:
     std::array<Range, kGroups> groups_{};
     std::vector<GpuInstance> staging_;
     StreamBuffer instances_;
-    float lit_ = -1; // the lit uniform's value as last set this frame
 };
 
 } // namespace engine

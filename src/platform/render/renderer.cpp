@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/render/camera_math.h"
@@ -65,10 +67,13 @@ void SetUpColorArray(const GlApi& gl, StreamArray& a) {
     SetUpStreamArray(gl, a, sizeof(ColorVertex), {{3, 0}, {4, offsetof(ColorVertex, color)}});
 }
 
-// Glyph quads: position, texture coordinate and colour per vertex.
+// Glyph quads: position, texture coordinate, colour and outline edge per vertex.
 void SetUpTextArray(const GlApi& gl, StreamArray& a) {
     SetUpStreamArray(gl, a, sizeof(TextVertex),
-                     {{3, 0}, {2, offsetof(TextVertex, u)}, {4, offsetof(TextVertex, color)}});
+                     {{3, 0},
+                      {2, offsetof(TextVertex, u)},
+                      {4, offsetof(TextVertex, color)},
+                      {1, offsetof(TextVertex, edge)}});
 }
 
 // Particles: a static unit square, centre, size and colour per instance.
@@ -92,9 +97,32 @@ void SetUpParticleArray(const GlApi& gl, StreamArray& a, GLuint& corners) {
 }
 
 // Uniform locations, looked up once when the programs are built.
+// Of either mesh program (the sprite program has no light: -1, and setting it does nothing).
 struct MeshUniforms {
     GLint viewProjection, fog, cameraPosition, fogBottom, fogMiddle, fogTop, lightDirection,
-        lightColor, ambient, lit;
+        lightColor, ambient;
+};
+
+// A mesh program with its uniforms, and the pass they were last set for in this frame.
+struct MeshProgram {
+    ShaderProgram program;
+    MeshUniforms uniforms{};
+    int setFor = -1; // a RenderPass, or -1 for none yet this frame
+
+    void Start(const GlApi& gl, bool es, const char* name, const char* vertex,
+               const char* fragment) {
+        program.Start(gl, es, name, {shaders::kMeshVertexCommon, vertex},
+                      {shaders::kMeshFragmentCommon, fragment});
+    }
+    bool Finish(std::string& error) {
+        if (!program.Finish(error)) return false;
+        const ShaderProgram& m = program;
+        uniforms = {
+            m.Uniform("uViewProjection"), m.Uniform("uFog"),        m.Uniform("uCameraPosition"),
+            m.Uniform("uFogBottom"),      m.Uniform("uFogMiddle"),  m.Uniform("uFogTop"),
+            m.Uniform("uLightDirection"), m.Uniform("uLightColor"), m.Uniform("uAmbient")};
+        return true;
+    }
 };
 struct SkyUniforms {
     GLint bottom, middle, top, hasMiddle;
@@ -102,6 +130,33 @@ struct SkyUniforms {
 struct ViewUniforms {
     GLint viewProjection, cameraRight = -1, cameraUp = -1, atlas = -1;
 };
+
+// A mesh program's uniforms for a pass: the view, and fog only in the world.
+void SetMeshUniforms(const GlApi& gl, const DrawList& list, RenderPass pass, const Mat4& vp,
+                     Vec2 screen, const MeshUniforms& u) {
+    gl.UniformMatrix4fv(u.viewProjection, 1, GL_FALSE, &vp.m[0][0]);
+    // Fog fades the world into the sky behind it, so far objects arrive out of the sky instead
+    // of popping in at the far plane.
+    const CameraView& camera = list.world;
+    const bool fog = pass == RenderPass::World && camera.fogEnd > camera.fogStart;
+    gl.Uniform3f(u.fog, camera.fogStart, fog ? camera.fogEnd : 0, 1 / std::max(screen.y, 1.0f));
+    if (!fog) return; // the rest holds for both passes, or is not used
+    gl.Uniform3f(u.cameraPosition, camera.position.x, camera.position.y, camera.position.z);
+    Color bottom = list.sky.enabled ? list.sky.bottom : camera.background;
+    Color top = list.sky.enabled ? list.sky.top : camera.background;
+    Color middle = list.sky.enabled ? list.sky.middle.value_or(Lerp(bottom, top, 0.5f)) : bottom;
+    gl.Uniform3f(u.fogBottom, bottom.r, bottom.g, bottom.b);
+    gl.Uniform3f(u.fogMiddle, middle.r, middle.g, middle.b);
+    gl.Uniform3f(u.fogTop, top.r, top.g, top.b);
+}
+
+// Light holds for both passes (UI boxes and spheres are lit as the world's are).
+void SetLight(const GlApi& gl, const DirectionalLight& light, const MeshUniforms& u) {
+    Vec3 d = Normalized(light.direction);
+    gl.Uniform3f(u.lightDirection, d.x, d.y, d.z);
+    gl.Uniform3f(u.lightColor, light.color.r, light.color.g, light.color.b);
+    gl.Uniform3f(u.ambient, light.ambient.r, light.ambient.g, light.ambient.b);
+}
 
 // Frames the driver may hold queued: the CPU never runs more than this ahead of the GPU, so a
 // texture upload or a read-back waits for at most this many frames, whichever driver queues.
@@ -147,8 +202,8 @@ void FillWarmUp(DrawList& list) {
 struct Renderer::Impl {
     GlApi gl;
     GlState state;
-    ShaderProgram meshProgram, skyProgram, colorProgram, particleProgram, textProgram;
-    MeshUniforms mesh{};
+    MeshProgram solid, sprite; // boxes and spheres; sprites
+    ShaderProgram skyProgram, colorProgram, particleProgram, textProgram;
     SkyUniforms sky{};
     ViewUniforms lineUniforms{}, particleUniforms{}, textUniforms{};
     std::array<GLsync, kFramesInFlight> fences{};
@@ -192,7 +247,8 @@ bool Renderer::Init(const Options& options, std::string& error) {
     using namespace shaders;
     // Every program is handed to the driver first and checked only after the font, the atlas
     // and the shapes are made, so a driver that compiles on its own threads overlaps them.
-    r.meshProgram.Start(gl, es, "mesh", kMeshVertex, kMeshFragment);
+    r.solid.Start(gl, es, "solid", kSolidVertex, kSolidFragment);
+    r.sprite.Start(gl, es, "sprite", kSpriteVertex, kSpriteFragment);
     r.skyProgram.Start(gl, es, "sky", kSkyVertex, kSkyFragment);
     r.colorProgram.Start(gl, es, "line", kColorVertex, kColorFragment);
     r.particleProgram.Start(gl, es, "particle", kParticleVertex, kParticleFragment);
@@ -205,16 +261,11 @@ bool Renderer::Init(const Options& options, std::string& error) {
     SetUpTextArray(gl, r.text);
     SetUpParticleArray(gl, r.particles, r.particleCorners);
     gl.BindVertexArray(0);
+    if (!r.solid.Finish(error) || !r.sprite.Finish(error)) return false;
     for (ShaderProgram* program :
-         {&r.meshProgram, &r.skyProgram, &r.colorProgram, &r.particleProgram, &r.textProgram}) {
+         {&r.skyProgram, &r.colorProgram, &r.particleProgram, &r.textProgram}) {
         if (!program->Finish(error)) return false;
     }
-    const ShaderProgram& m = r.meshProgram;
-    r.mesh = {m.Uniform("uViewProjection"), m.Uniform("uFog"),
-              m.Uniform("uCameraPosition"), m.Uniform("uFogBottom"),
-              m.Uniform("uFogMiddle"),      m.Uniform("uFogTop"),
-              m.Uniform("uLightDirection"), m.Uniform("uLightColor"),
-              m.Uniform("uAmbient"),        m.Uniform("uLit")};
     r.sky = {r.skyProgram.Uniform("uBottom"), r.skyProgram.Uniform("uMiddle"),
              r.skyProgram.Uniform("uTop"), r.skyProgram.Uniform("uHasMiddle")};
     r.lineUniforms.viewProjection = r.colorProgram.Uniform("uViewProjection");
@@ -260,22 +311,19 @@ void Renderer::Draw(const DrawList& list) {
 
     // World: opaque shapes write depth; the sky then fills only what they left at the far
     // plane, so no pixel is shaded twice; then everything blended, which only tests depth.
-    SetMeshUniforms(list, RenderPass::World, worldVp);
-    DrawMeshes(RenderPass::World, MeshLayer::Opaque);
+    DrawMeshes(list, RenderPass::World, MeshLayer::Opaque, worldVp);
     if (list.sky.enabled) DrawSky(list.sky);
-    DrawMeshes(RenderPass::World, MeshLayer::Edged);
+    DrawMeshes(list, RenderPass::World, MeshLayer::Edged, worldVp);
     DrawLines(list, worldVp);
     DrawParticles(list, worldVp);
-    DrawMeshes(RenderPass::World, MeshLayer::Translucent);
+    DrawMeshes(list, RenderPass::World, MeshLayer::Translucent, worldVp);
     DrawText(RenderPass::World, worldVp);
 
     // UI over the world, with a depth buffer of its own.
     r.state.DepthWrite(true);
     r.gl.Clear(GL_DEPTH_BUFFER_BIT);
-    SetMeshUniforms(list, RenderPass::Ui, uiVp);
-    DrawMeshes(RenderPass::Ui, MeshLayer::Opaque);
-    DrawMeshes(RenderPass::Ui, MeshLayer::Edged);
-    DrawMeshes(RenderPass::Ui, MeshLayer::Translucent);
+    for (MeshLayer layer : {MeshLayer::Opaque, MeshLayer::Edged, MeshLayer::Translucent})
+        DrawMeshes(list, RenderPass::Ui, layer, uiVp);
     DrawText(RenderPass::Ui, uiVp);
 
     r.state.VertexArray(0);
@@ -294,14 +342,21 @@ int Renderer::PrepareGlyphs(const DrawList& labels, std::string_view characters)
     const Vec2 screen = ScreenSize();
     const Mat4 worldVp = ViewProjectionMatrix(labels.world, screen);
     const Mat4 uiVp = ViewProjectionMatrix(labels.ui, screen);
+    auto viewOf = [&](const TextItem& item) -> const Mat4& {
+        return item.pass == RenderPass::World ? worldVp : uiVp;
+    };
+    // Smaller labels first: the atlas stops rendering ahead once three quarters full, so the
+    // many small glyphs (the score's, the captions') come before a few huge ones (a countdown).
+    std::vector<std::pair<float, const TextItem*>> order;
+    for (const TextItem& item : labels.texts)
+        order.emplace_back(TextBatch::ShownPixels(item, viewOf(item), screen), &item);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     int queued = 0;
     // Digits first: the score and the counters change while a round runs.
     for (auto stage : {TextBatch::PrepareStage::Digits, TextBatch::PrepareStage::Texts}) {
-        for (const TextItem& item : labels.texts) {
-            queued +=
-                r.measure.Prepare(item, characters, item.pass == RenderPass::World ? worldVp : uiVp,
-                                  screen, r.atlas, stage);
-        }
+        for (const auto& [pixels, item] : order)
+            queued += r.measure.Prepare(*item, characters, viewOf(*item), screen, r.atlas, stage);
     }
     return queued;
 }
@@ -337,6 +392,7 @@ void Renderer::BeginFrame(const DrawList& list, Vec2 screen) {
     const GlApi& gl = r.gl;
     r.state.Forget();
     r.textureBound = false;
+    r.solid.setFor = r.sprite.setFor = -1;
     gl.Viewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
     const Color& bg = list.world.background;
     gl.ClearColor(bg.r, bg.g, bg.b, 1);
@@ -376,41 +432,23 @@ void Renderer::DrawSky(const SkyGradient& sky) {
     ++stats_.drawCalls;
 }
 
-// The mesh program's uniforms for a pass: the view, and fog only in the world.
-void Renderer::SetMeshUniforms(const DrawList& list, RenderPass pass, const Mat4& vp) {
-    Impl& r = *impl_;
-    const MeshUniforms& u = r.mesh;
-    r.state.Program(r.meshProgram.Id());
-    r.gl.UniformMatrix4fv(u.viewProjection, 1, GL_FALSE, &vp.m[0][0]);
-    // Fog fades the world into the sky behind it, so far objects arrive out of the sky instead
-    // of popping in at the far plane.
-    const CameraView& camera = list.world;
-    const bool fog = pass == RenderPass::World && camera.fogEnd > camera.fogStart;
-    r.gl.Uniform3f(u.fog, camera.fogStart, fog ? camera.fogEnd : 0, ScreenSize().y);
-    if (pass != RenderPass::World) return; // the rest holds for both passes
-    r.gl.Uniform3f(u.cameraPosition, camera.position.x, camera.position.y, camera.position.z);
-    Color bottom = list.sky.enabled ? list.sky.bottom : camera.background;
-    Color top = list.sky.enabled ? list.sky.top : camera.background;
-    Color middle = list.sky.enabled ? list.sky.middle.value_or(Lerp(bottom, top, 0.5f)) : bottom;
-    r.gl.Uniform3f(u.fogBottom, bottom.r, bottom.g, bottom.b);
-    r.gl.Uniform3f(u.fogMiddle, middle.r, middle.g, middle.b);
-    r.gl.Uniform3f(u.fogTop, top.r, top.g, top.b);
-    const DirectionalLight& light = list.light;
-    Vec3 d = Normalized(light.direction);
-    r.gl.Uniform3f(u.lightDirection, d.x, d.y, d.z);
-    r.gl.Uniform3f(u.lightColor, light.color.r, light.color.g, light.color.b);
-    r.gl.Uniform3f(u.ambient, light.ambient.r, light.ambient.g, light.ambient.b);
-}
-
-// NOTE: the mesh uniforms must be those of `pass` (SetMeshUniforms).
-void Renderer::DrawMeshes(RenderPass pass, MeshLayer layer) {
+void Renderer::DrawMeshes(const DrawList& list, RenderPass pass, MeshLayer layer, const Mat4& vp) {
     Impl& r = *impl_;
     if (!r.meshes.Has(pass, layer)) return;
-    r.state.Program(r.meshProgram.Id());
     r.state.DepthTest(true);
     SetBlending(layer != MeshLayer::Opaque);
     if (layer == MeshLayer::Edged) r.state.DepthWrite(true);
-    stats_.drawCalls += r.meshes.Draw(pass, layer, r.mesh.lit, r.state);
+    for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Sprite}) {
+        if (!r.meshes.Has(pass, layer, kind)) continue;
+        MeshProgram& p = kind == MeshKind::Sprite ? r.sprite : r.solid;
+        r.state.Program(p.program.Id());
+        if (p.setFor != static_cast<int>(pass)) {
+            p.setFor = static_cast<int>(pass);
+            SetMeshUniforms(r.gl, list, pass, vp, ScreenSize(), p.uniforms);
+            if (kind != MeshKind::Sprite) SetLight(r.gl, list.light, p.uniforms);
+        }
+        stats_.drawCalls += r.meshes.Draw(pass, layer, kind, r.state);
+    }
 }
 
 void Renderer::DrawLines(const DrawList& list, const Mat4& vp) {

@@ -77,8 +77,7 @@ private:
     void PrepareText(const DrawList& list, const Mat4& worldVp, const Mat4& uiVp, Vec2 screen);
     void WaitForFrame(int slot);
     void DrawSky(const SkyGradient& sky);
-    void SetMeshUniforms(const DrawList& list, RenderPass pass, const Mat4& vp);
-    void DrawMeshes(RenderPass pass, MeshLayer layer);
+    void DrawMeshes(const DrawList& list, RenderPass pass, MeshLayer layer, const Mat4& vp);
     void DrawLines(const DrawList& list, const Mat4& vp);
     void DrawParticles(const DrawList& list, const Mat4& vp);
     void DrawText(RenderPass pass, const Mat4& vp);

@@ -1,5 +1,7 @@
 #include "platform/render/shader_program.h"
 
+#include <array>
+
 namespace engine {
 namespace {
 
@@ -16,10 +18,14 @@ ShaderProgram::~ShaderProgram() {
     if (program_ != 0) gl_->DeleteProgram(program_);
 }
 
-GLuint ShaderProgram::Compile(GLenum stage, const char* body) const {
+GLuint ShaderProgram::Compile(GLenum stage, std::initializer_list<const char*> parts) const {
     GLuint shader = gl_->CreateShader(stage);
-    const char* parts[] = {gles_ ? kGlesPreamble : kDesktopPreamble, body};
-    gl_->ShaderSource(shader, 2, parts, nullptr);
+    std::array<const char*, 4> all{gles_ ? kGlesPreamble : kDesktopPreamble};
+    std::size_t count = 1;
+    for (const char* part : parts) {
+        if (count < all.size()) all[count++] = part;
+    }
+    gl_->ShaderSource(shader, static_cast<GLsizei>(count), all.data(), nullptr);
     gl_->CompileShader(shader);
     return shader;
 }
@@ -34,13 +40,14 @@ bool ShaderProgram::Compiled(GLuint shader, std::string& log) const {
     return false;
 }
 
-void ShaderProgram::Start(const GlApi& gl, bool gles, const char* name, const char* vertexBody,
-                          const char* fragmentBody) {
+void ShaderProgram::Start(const GlApi& gl, bool gles, const char* name,
+                          std::initializer_list<const char*> vertexParts,
+                          std::initializer_list<const char*> fragmentParts) {
     gl_ = &gl;
     gles_ = gles;
     name_ = name;
-    vertex_ = Compile(GL_VERTEX_SHADER, vertexBody);
-    fragment_ = Compile(GL_FRAGMENT_SHADER, fragmentBody);
+    vertex_ = Compile(GL_VERTEX_SHADER, vertexParts);
+    fragment_ = Compile(GL_FRAGMENT_SHADER, fragmentParts);
     program_ = gl.CreateProgram();
     gl.AttachShader(program_, vertex_);
     gl.AttachShader(program_, fragment_);

@@ -1,6 +1,7 @@
 #pragma once
 // A linked GLSL program built from one shared source for desktop OpenGL 3.3 and OpenGL ES 3.0:
 // only the first lines (version and precision) differ between the two.
+#include <initializer_list>
 #include <string>
 
 #include "platform/render/gl_api.h"
@@ -23,7 +24,14 @@ public:
     // that compiles on threads of its own works on every program started while the caller goes
     // on (start them all, do other work, then finish them all).
     void Start(const GlApi& gl, bool gles, const char* name, const char* vertexBody,
-               const char* fragmentBody);
+               const char* fragmentBody) {
+        Start(gl, gles, name, {vertexBody}, {fragmentBody});
+    }
+    // The same, each stage's body given in up to three parts that follow one another (a shared
+    // start first).
+    void Start(const GlApi& gl, bool gles, const char* name,
+               std::initializer_list<const char*> vertexParts,
+               std::initializer_list<const char*> fragmentParts);
     // Waits for the link and checks both stages and the link, as Build() does.
     bool Finish(std::string& error);
 
@@ -33,7 +41,7 @@ public:
     GLint Uniform(const char* name) const { return gl_->GetUniformLocation(program_, name); }
 
 private:
-    GLuint Compile(GLenum stage, const char* body) const;
+    GLuint Compile(GLenum stage, std::initializer_list<const char*> parts) const;
     bool Compiled(GLuint shader, std::string& log) const;
 
     const GlApi* gl_ = nullptr;

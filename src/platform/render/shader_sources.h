@@ -4,9 +4,10 @@
 
 namespace engine::shaders {
 
-// Instanced boxes, spheres and sprites: per instance a model matrix, a colour and a sprite
-// shape (corner radius, softness, ring; see SpriteShape).
-inline constexpr const char* kMeshVertex = R"(
+// The start of both mesh programs' vertex shaders (boxes and spheres, sprites): per vertex a
+// position and a normal, per instance a model matrix, a colour and a sprite shape (corner radius,
+// softness, ring, 1 when shaped; see SpriteShape).
+inline constexpr const char* kMeshVertexCommon = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aModel0;
@@ -16,47 +17,83 @@ layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
 layout(location = 7) in vec4 aShape;
 uniform mat4 uViewProjection;
-out vec3 vNormal;
+uniform vec3 uCameraPosition;
+out vec3 vFromCamera;
+// The vertex in world space, placed on the screen.
+vec4 Place(mat4 model) {
+    vec4 world = model * vec4(aPosition, 1.0);
+    vFromCamera = world.xyz - uCameraPosition;
+    gl_Position = uViewProjection * world;
+    return world;
+}
+)";
+
+// The start of both mesh programs' fragment shaders: distance fog into the sky behind, whose
+// colour at the fragment's row it takes (the sky's own gradient).
+inline constexpr const char* kMeshFragmentCommon = R"(
+in vec3 vFromCamera;
+uniform vec3 uFog;       // start and end distance (end 0: no fog), 1 / screen height in pixels
+uniform vec3 uFogBottom; // the sky at the bottom, middle and top of the screen
+uniform vec3 uFogMiddle;
+uniform vec3 uFogTop;
+layout(location = 0) out vec4 fragColor;
+vec3 Fogged(vec3 rgb) {
+    if (uFog.y <= 0.0) return rgb;
+    float t = clamp(gl_FragCoord.y * uFog.z, 0.0, 1.0);
+    vec3 sky = t < 0.5 ? mix(uFogBottom, uFogMiddle, t * 2.0)
+                       : mix(uFogMiddle, uFogTop, t * 2.0 - 1.0);
+    return mix(rgb, sky, smoothstep(uFog.x, uFog.y, length(vFromCamera)));
+}
+)";
+
+// Boxes and spheres, lit by one directional light per vertex (a box's faces are flat; a sphere
+// is fine enough that its shading runs smooth between vertices).
+inline constexpr const char* kSolidVertex = R"(
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
 out vec4 vColor;
-out vec3 vWorld;
-out vec2 vLocal;
-out vec2 vHalf;
-out vec4 vShape;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     // For model = R * S, R * S^-1 * n points the way the inverse transpose would take n,
     // without inverting a matrix per vertex.
     vec3 scale2 = vec3(dot(aModel0.xyz, aModel0.xyz), dot(aModel1.xyz, aModel1.xyz),
                        dot(aModel2.xyz, aModel2.xyz));
-    vNormal = mat3(model) * (aNormal / max(scale2, vec3(1e-12)));
-    vColor = aColor;
-    vec2 size = sqrt(scale2.xy);
-    vLocal = aPosition.xy * size;
-    vHalf = 0.5 * size;
-    vShape = aShape;
-    vec4 world = model * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    gl_Position = uViewProjection * world;
+    vec3 normal = mat3(model) * (aNormal / max(scale2, vec3(1e-12)));
+    float len = length(normal);
+    vec3 n = len > 0.0 ? normal / len : vec3(0.0, 1.0, 0.0);
+    float facing = max(dot(n, -uLightDirection), 0.0);
+    vColor = vec4(aColor.rgb * (uAmbient + uLightColor * facing), aColor.a);
+    Place(model);
 }
 )";
 
-inline constexpr const char* kMeshFragment = R"(
-in vec3 vNormal;
+inline constexpr const char* kSolidFragment = R"(
 in vec4 vColor;
-in vec3 vWorld;
+void main() { fragColor = vec4(Fogged(vColor.rgb), vColor.a); }
+)";
+
+// Unlit sprites, with their shape's coverage per fragment.
+inline constexpr const char* kSpriteVertex = R"(
+out vec4 vColor;
+out vec2 vLocal;
+flat out vec2 vHalf;
+flat out vec4 vShape;
+void main() {
+    vec2 size = vec2(length(aModel0.xyz), length(aModel1.xyz));
+    vLocal = aPosition.xy * size;
+    vHalf = 0.5 * size;
+    vShape = aShape;
+    vColor = aColor;
+    Place(mat4(aModel0, aModel1, aModel2, aModel3));
+}
+)";
+
+inline constexpr const char* kSpriteFragment = R"(
+in vec4 vColor;
 in vec2 vLocal;
-in vec2 vHalf;
-in vec4 vShape;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform float uLit;
-uniform vec3 uCameraPosition;
-uniform vec3 uFog;       // start and end distance (end 0: no fog), screen height in pixels
-uniform vec3 uFogBottom; // the sky at the bottom, middle and top of the screen
-uniform vec3 uFogMiddle;
-uniform vec3 uFogTop;
-layout(location = 0) out vec4 fragColor;
+flat in vec2 vHalf;
+flat in vec4 vShape;
 
 // Coverage of the sprite's shape at this fragment, anti-aliased over one pixel.
 float ShapeAlpha() {
@@ -65,32 +102,16 @@ float ShapeAlpha() {
     vec2 q = abs(vLocal) - vHalf + radius;
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
     float ring = vShape.z * side;
-    if (ring > 0.0) d = abs(d + 0.5 * ring) - 0.5 * ring;
+    d = ring > 0.0 ? abs(d + 0.5 * ring) - 0.5 * ring : d;
     float pixel = max(fwidth(d), 1e-6);
     float soft = vShape.y * side;
-    if (soft > 0.0) return 1.0 - smoothstep(-soft, 0.5 * pixel, d);
-    return clamp(0.5 - d / pixel, 0.0, 1.0);
+    return soft > 0.0 ? 1.0 - smoothstep(-soft, 0.5 * pixel, d) : clamp(0.5 - d / pixel, 0.0, 1.0);
 }
 
 void main() {
-    float alpha = vColor.a;
-    if (uLit < 0.5 && vShape.w > 0.5) {
-        alpha *= ShapeAlpha();
-        if (alpha <= 0.0) discard;
-    }
-    float len = length(vNormal);
-    vec3 n = len > 0.0 ? vNormal / len : vec3(0.0, 1.0, 0.0);
-    float facing = max(dot(n, -uLightDirection), 0.0);
-    vec3 lit = vColor.rgb * (uAmbient + uLightColor * facing);
-    vec3 rgb = mix(vColor.rgb, lit, uLit);
-    if (uFog.y > 0.0) {
-        float t = clamp(gl_FragCoord.y / uFog.z, 0.0, 1.0);
-        vec3 sky = t < 0.5 ? mix(uFogBottom, uFogMiddle, t * 2.0)
-                           : mix(uFogMiddle, uFogTop, t * 2.0 - 1.0);
-        float f = smoothstep(uFog.x, uFog.y, distance(vWorld, uCameraPosition));
-        rgb = mix(rgb, sky, f);
-    }
-    fragColor = vec4(rgb, alpha);
+    float alpha = vColor.a * (vShape.w > 0.5 ? ShapeAlpha() : 1.0);
+    if (alpha <= 0.0) discard;
+    fragColor = vec4(Fogged(vColor.rgb), alpha);
 }
 )";
 
@@ -167,17 +188,22 @@ void main() {
 }
 )";
 
-// Glyph quads: positions in world space, coverage from the single-channel glyph atlas.
+// Glyph quads: positions in world space, from the single-channel glyph atlas either coverage
+// (edge below 0) or an outline glyph's distance field, covered above the edge and anti-aliased
+// over one pixel.
 inline constexpr const char* kTextVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aEdge;
 uniform mat4 uViewProjection;
 out vec2 vUv;
 out vec4 vColor;
+out float vEdge;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vEdge = aEdge;
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
@@ -185,10 +211,13 @@ void main() {
 inline constexpr const char* kTextFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
+in float vEdge;
 uniform sampler2D uAtlas;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    float coverage = texture(uAtlas, vUv).r;
+    float texel = texture(uAtlas, vUv).r;
+    float ring = clamp((texel - vEdge) / max(fwidth(texel), 1e-3) + 0.5, 0.0, 1.0);
+    float coverage = vEdge < 0.0 ? texel : ring;
     if (coverage <= 0.0) discard;
     fragColor = vec4(vColor.rgb, vColor.a * coverage);
 }

@@ -55,6 +55,10 @@ float ShownPixelHeight(const TextItem& item, const Mat4& viewProjection, Vec2 sc
 
 } // namespace
 
+float TextBatch::ShownPixels(const TextItem& item, const Mat4& viewProjection, Vec2 screenSize) {
+    return ShownPixelHeight(item, viewProjection, screenSize);
+}
+
 void TextBatch::Build(const ReusedList<TextItem>& texts, RenderPass pass,
                       const Mat4& viewProjection, Vec2 screenSize, GlyphAtlas& atlas) {
     vertices_.clear();
@@ -73,19 +77,28 @@ int TextBatch::Prepare(const TextItem& item, std::string_view characters,
     float pixels = ShownPixelHeight(item, viewProjection, screenSize);
     if (pixels <= 0) return 0;
     const int size = GlyphAtlas::SizeIndexFor(pixels);
+    int queued = 0;
+    auto queue = [&](int sizeIndex) {
+        queued += atlas.Queue(sizeIndex, codepoints_);
+        if (item.outline > 0)
+            queued += atlas.Queue(sizeIndex, codepoints_, GlyphAtlas::Style::Outline);
+    };
     if (stage == PrepareStage::Digits) {
-        DecodeUtf8("0123456789", codepoints_);
-        int queued = 0;
+        // With the label's own text: a "+1" passes through those sizes as well.
+        DecodeUtf8(item.text, codepoints_);
+        for (char32_t digit = U'0'; digit <= U'9'; ++digit)
+            codepoints_.push_back(digit);
         for (int s = GlyphAtlas::SizeIndexFor(pixels * 0.5f);
              s <= GlyphAtlas::SizeIndexFor(pixels * 1.25f); ++s)
-            queued += atlas.Queue(s, codepoints_);
+            queue(s);
         return queued;
     }
     DecodeUtf8(item.text, codepoints_);
     std::vector<char32_t> more;
     DecodeUtf8(characters, more);
     codepoints_.insert(codepoints_.end(), more.begin(), more.end());
-    return atlas.Queue(size, codepoints_);
+    queue(size);
+    return queued;
 }
 
 void TextBatch::MeasureLines(int sizeIndex, GlyphAtlas& atlas) {
@@ -115,24 +128,22 @@ void TextBatch::AddLabel(const TextItem& item, int sizeIndex, GlyphAtlas& atlas)
         if (widest > item.maxWidth) scale *= item.maxWidth / widest;
     }
     if (item.outline > 0) {
-        // The glyphs drawn around their own place, in a ring of copies, before the fill: the
-        // fill's quads come later in the batch, so they draw over the outline.
+        // Every glyph's distance field, cut at the outline's width, before the fill: the fill's
+        // quads come later in the batch, so they draw over the outline.
         Color color = item.outlineColor;
         color.a *= item.color.a;
-        const float radius = item.outline * item.size / scale;
+        const float reach = GlyphAtlas::OutlineReach(sizeIndex);
+        // A texel short of the reach, where the field still slopes.
+        const float radius = std::min(item.outline * item.size / scale, reach - 1);
         const Vec2 shift = item.outlineOffset * (item.size / scale);
-        constexpr int kCopies = 12;
-        for (int k = 0; k < kCopies; ++k) {
-            float angle = 6.2831853f * static_cast<float>(k) / kCopies;
-            Vec2 offset = shift + Vec2{std::cos(angle), std::sin(angle)} * radius;
-            AddGlyphs(item, sizeIndex, scale, offset, color, atlas);
-        }
+        AddGlyphs(item, sizeIndex, scale, shift, color, 1 - radius / reach,
+                  GlyphAtlas::Style::Outline, atlas);
     }
-    AddGlyphs(item, sizeIndex, scale, {}, item.color, atlas);
+    AddGlyphs(item, sizeIndex, scale, {}, item.color, -1, GlyphAtlas::Style::Fill, atlas);
 }
 
 void TextBatch::AddGlyphs(const TextItem& item, int sizeIndex, float scale, Vec2 offset,
-                          Color color, GlyphAtlas& atlas) {
+                          Color color, float edge, GlyphAtlas::Style style, GlyphAtlas& atlas) {
     const GlyphAtlas::Metrics& metrics = atlas.MetricsAt(sizeIndex);
     float blockHeight = metrics.ascent - metrics.descent +
                         metrics.lineSkip * static_cast<float>(lineWidths_.size() - 1);
@@ -151,11 +162,12 @@ void TextBatch::AddGlyphs(const TextItem& item, int sizeIndex, float scale, Vec2
             pen = -lineWidths_[line] * alignFactor, baseline -= metrics.lineSkip, previous = 0;
             continue;
         }
-        const GlyphAtlas::Glyph* g = atlas.Find(sizeIndex, cp);
+        const GlyphAtlas::Glyph* g = atlas.Find(sizeIndex, cp, style);
         if (g == nullptr) continue;
         pen += atlas.Kerning(sizeIndex, previous, cp);
         if (g->width > 0)
-            AddQuad(item, scale, pen + g->left + offset.x, baseline + g->top + offset.y, *g, color);
+            AddQuad(item, scale, pen + g->left + offset.x, baseline + g->top + offset.y, *g, color,
+                    edge);
         pen += g->advance;
         previous = cp;
     }
@@ -163,16 +175,16 @@ void TextBatch::AddGlyphs(const TextItem& item, int sizeIndex, float scale, Vec2
 
 // A glyph quad whose top-left corner is at (x0, y0) label pixels.
 void TextBatch::AddQuad(const TextItem& item, float scale, float x0, float y0,
-                        const GlyphAtlas::Glyph& g, Color color) {
+                        const GlyphAtlas::Glyph& g, Color color, float edge) {
     float x1 = x0 + g.width, y1 = y0 - g.height;
     auto base = static_cast<std::uint32_t>(vertices_.size());
     auto at = [&](float x, float y) {
         return item.model.TransformPoint({x * scale, y * scale, 0});
     };
-    vertices_.push_back({at(x0, y0), g.u0, g.v0, color});
-    vertices_.push_back({at(x1, y0), g.u1, g.v0, color});
-    vertices_.push_back({at(x1, y1), g.u1, g.v1, color});
-    vertices_.push_back({at(x0, y1), g.u0, g.v1, color});
+    vertices_.push_back({at(x0, y0), g.u0, g.v0, edge, color});
+    vertices_.push_back({at(x1, y0), g.u1, g.v0, edge, color});
+    vertices_.push_back({at(x1, y1), g.u1, g.v1, edge, color});
+    vertices_.push_back({at(x0, y1), g.u0, g.v1, edge, color});
     indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 

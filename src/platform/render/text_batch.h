@@ -10,9 +10,12 @@
 
 namespace engine {
 
+// `edge` below 0: the texel is the glyph's coverage. Otherwise the texel is an Outline glyph's
+// distance field, covered where it is above `edge` (1 - the outline's width / the reach).
 struct TextVertex {
     Vec3 position;
     float u = 0, v = 0;
+    float edge = -1;
     Color color;
 };
 
@@ -30,12 +33,16 @@ public:
     Vec2 Measure(std::string_view text, float size, GlyphAtlas& atlas);
 
     // Queues in the atlas, to be rendered ahead of use, for a label shown through
-    // `viewProjection`: at the Digits stage the digits at every size from half to a quarter more
-    // than the label's (a label that pops passes through them), at the Texts stage the glyphs
-    // of its text and of `characters` (UTF-8) at its size. Returns the number of glyphs queued.
+    // `viewProjection`: at the Digits stage its text and the digits at every size from half to a
+    // quarter more than the label's (a label that pops passes through them), at the Texts stage the
+    // glyphs of its text and of `characters` (UTF-8) at its size; an outlined label's in both
+    // styles. Returns the number of glyphs queued.
     enum class PrepareStage { Digits, Texts };
     int Prepare(const TextItem& item, std::string_view characters, const Mat4& viewProjection,
                 Vec2 screenSize, GlyphAtlas& atlas, PrepareStage stage);
+
+    // The pixel height at which `item` shows through `viewProjection`, 0 when behind the camera.
+    static float ShownPixels(const TextItem& item, const Mat4& viewProjection, Vec2 screenSize);
 
     const std::vector<TextVertex>& Vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& Indices() const { return indices_; }
@@ -45,9 +52,9 @@ private:
     void AddLabel(const TextItem& item, int sizeIndex, GlyphAtlas& atlas);
     void MeasureLines(int sizeIndex, GlyphAtlas& atlas);
     void AddGlyphs(const TextItem& item, int sizeIndex, float scale, Vec2 offset, Color color,
-                   GlyphAtlas& atlas);
+                   float edge, GlyphAtlas::Style style, GlyphAtlas& atlas);
     void AddQuad(const TextItem& item, float scale, float x0, float y0, const GlyphAtlas::Glyph& g,
-                 Color color);
+                 Color color, float edge);
 
     std::vector<char32_t> codepoints_;
     std::vector<float> lineWidths_;

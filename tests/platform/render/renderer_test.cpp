@@ -325,9 +325,22 @@ TEST_P(RendererTest, SphereAndParticlesShowWhereTheyAre) {
               0.02f);
 }
 
-TEST_P(RendererTest, ThreeHundredBoxesAndTenLabelsTakeTwoDrawCalls) {
+// A 200 x 100 sprite at the screen's centre in the UI's pixel units.
+MeshInstance ShapedSprite(SpriteShape shape, Color color = kWhite, float z = 0) {
+    MeshInstance m;
+    m.kind = MeshKind::Sprite;
+    m.pass = RenderPass::Ui;
+    m.model = Mat4::Trs({0, 0, z}, {}, {200, 100, 1});
+    m.color = color;
+    m.shape = shape;
+    return m;
+}
+
+TEST_P(RendererTest, ThreeHundredBoxesAndTenLabelsTakeTwoDrawCallsAndAHiddenSpriteNone) {
     DrawList list;
     SetCameras(list, screen);
+    // A full-screen flash at rest: fully transparent, so it is not drawn.
+    list.meshes.Add(ShapedSprite({}, {1, 1, 1, 0}));
     for (int i = 0; i < 300; ++i) {
         Vec3 p{static_cast<float>(i % 10) - 4.5f, 0, static_cast<float>(i / 10)};
         list.meshes.Add({MeshKind::Box,
@@ -451,17 +464,6 @@ TEST_P(RendererTest, ScreenshotFileHoldsTheFrame) {
     EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos);
 }
 
-// A 200 x 100 sprite at the screen's centre in the UI's pixel units.
-MeshInstance ShapedSprite(SpriteShape shape, Color color = kWhite, float z = 0) {
-    MeshInstance m;
-    m.kind = MeshKind::Sprite;
-    m.pass = RenderPass::Ui;
-    m.model = Mat4::Trs({0, 0, z}, {}, {200, 100, 1});
-    m.color = color;
-    m.shape = shape;
-    return m;
-}
-
 // Corner radius, soft edge and ring are fractions of the shorter side (100 pixels here).
 TEST_P(RendererTest, SpriteShapesRoundFadeAndHollowTheirEdges) {
     struct Case {
@@ -560,6 +562,39 @@ TEST_P(RendererTest, AnOutlineRingsTheGlyphsAndMaxWidthShrinksTheLabel) {
     const float ring = 0.1f * 60;
     EXPECT_NEAR(lo.x - redLo.x, ring, 2.5f);
     EXPECT_NEAR(redHi.x - hi.x, ring, 2.5f);
+}
+
+// An outline is one quad per glyph under the fill's, and it fades with the label evenly: half
+// way out, the ring shows half its colour over the background.
+TEST_P(RendererTest, AnOutlineCostsOneQuadPerGlyphAndFadesWithItsLabel) {
+    TextItem label;
+    label.text = "OO";
+    label.color = kWhite;
+    label.size = 80;
+    label.outline = 0.1f;
+    label.outlineColor = {1, 0, 0, 1};
+    DrawList list;
+    SetCameras(list, screen);
+    list.texts.Add(label);
+    DrawAndCapture(list, "_opaque");
+    EXPECT_EQ(renderer().LastFrame().glyphsDrawn, 4);
+    // The ring's middle, left of the first O: the red's own colour.
+    int left = image.Width(), row = image.Height() / 2;
+    for (int x = 0; x < image.Width(); ++x) {
+        if (Distance(image.At(x, row), {1, 0, 0, 1}) < 0.1f) {
+            left = x;
+            break;
+        }
+    }
+    ASSERT_LT(left, image.Width());
+    const int ringMiddle = left + 3; // the ring is 8 pixels wide
+    EXPECT_LT(Distance(image.At(ringMiddle, row), {1, 0, 0, 1}), 0.05f);
+
+    list.texts.Clear();
+    label.color.a = 0.5f;
+    list.texts.Add(label);
+    DrawAndCapture(list, "_half");
+    EXPECT_LT(Distance(image.At(ringMiddle, row), Lerp(kBackground, {1, 0, 0, 1}, 0.5f)), 0.05f);
 }
 
 // With fog, a far box takes the sky's colour at its height on the screen; a near one keeps its own.
