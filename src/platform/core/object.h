@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -96,7 +98,14 @@ public:
     template <class T>
     T* Get() const {
         for (auto& b : behaviours_) {
-            if (auto* t = dynamic_cast<T*>(b.get())) return t;
+            if constexpr (std::is_final_v<T>) {
+                // A final type has no subclass, so its exact type is the whole test: far
+                // cheaper than a cast that walks the class tree, on the paths that look up a
+                // component of every obstacle each frame.
+                if (typeid(*b) == typeid(T)) return static_cast<T*>(b.get());
+            } else if (auto* t = dynamic_cast<T*>(b.get())) {
+                return t;
+            }
         }
         return nullptr;
     }

@@ -27,7 +27,7 @@ class Scene;
 class Object;
 class Physics;
 
-class Collider : public Behaviour {
+class Collider final : public Behaviour {
 public:
     enum class Shape : uint8_t { Box, Sphere };
 

@@ -244,8 +244,11 @@ void Scene::RunFirstRunSteps() {
     // waiting) allocates nothing.
     firstRunBatch_.clear();
     firstRunBatch_.swap(awaitingFirstRun_);
-    std::sort(firstRunBatch_.begin(), firstRunBatch_.end(),
-              [](const FirstRunEntry& a, const FirstRunEntry& b) { return a.order < b.order; });
+    // Entries that keep waiting go back in order, so a steady queue is already sorted: only a
+    // frame that queued something new out of order pays for the sort.
+    auto byOrder = [](const FirstRunEntry& a, const FirstRunEntry& b) { return a.order < b.order; };
+    if (!std::is_sorted(firstRunBatch_.begin(), firstRunBatch_.end(), byOrder))
+        std::sort(firstRunBatch_.begin(), firstRunBatch_.end(), byOrder);
     for (const FirstRunEntry& entry : firstRunBatch_) {
         Object* o = entry.handle.Get();
         if (!o || o->destroyPending_) continue;

@@ -16,7 +16,10 @@ public:
     void Created() override { Log("created"); }
     void OnEnabled() override { Log("enabled"); }
     void OnDisabled() override { Log("disabled"); }
-    void FirstRun() override { Log("first"); }
+    void FirstRun() override {
+        Log("first");
+        if (onFirst) onFirst();
+    }
     void FrameStep() override {
         Log("frame");
         if (onFrame) onFrame();
@@ -26,6 +29,7 @@ public:
     void OnFocus(bool focused) override { Log(focused ? "focus" : "blur"); }
 
     std::function<void()> onFrame;
+    std::function<void()> onFirst;
 
 private:
     void Log(const std::string& what) { log_.push_back(object().Name() + "." + what); }
@@ -137,6 +141,21 @@ TEST_F(SceneFixture, EnableAndDisableRunInsideTheCallForHierarchyAndBehaviour) {
     parent.SetEnabled(false);
     Frame();
     EXPECT_EQ(log, (std::vector<std::string>{"p.disabled", "c.first", "c.frame", "c.after"}));
+}
+
+TEST_F(SceneFixture, FirstRunsKeepSceneOrderWhenAWaitingOneIsOvertakenByANewOne) {
+    // a's first run creates "new" while b waits disabled: the queue then holds new before b,
+    // yet b is older and must run first once it is enabled.
+    Recorder& a = Make("a");
+    Recorder& b = Make("b");
+    a.onFirst = [this] { Make("new"); };
+    b.SetEnabled(false);
+    Frame();
+    b.SetEnabled(true);
+    log.clear();
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"b.first", "new.first", "a.frame", "b.frame",
+                                             "new.frame", "a.after", "b.after", "new.after"}));
 }
 
 TEST_F(SceneFixture, AnObjectFirstActivatedLaterIsCreatedThen) {
