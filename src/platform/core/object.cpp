@@ -4,6 +4,7 @@
 #include "platform/core/scene.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace engine {
 
@@ -16,6 +17,10 @@ Handle::Handle(Object* object) {
 
 Object* Handle::Get() const {
     return scene_ ? scene_->Resolve(id_) : nullptr;
+}
+
+bool Object::IsExactly(const Behaviour& b, const std::type_info& type) {
+    return typeid(b) == type;
 }
 
 Object::Object(Scene& scene, ObjectId id, std::string name)

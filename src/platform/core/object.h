@@ -102,7 +102,7 @@ public:
                 // A final type has no subclass, so its exact type is the whole test: far
                 // cheaper than a cast that walks the class tree, on the paths that look up a
                 // component of every obstacle each frame.
-                if (typeid(*b) == typeid(T)) return static_cast<T*>(b.get());
+                if (IsExactly(*b, typeid(T))) return static_cast<T*>(b.get());
             } else if (auto* t = dynamic_cast<T*>(b.get())) {
                 return t;
             }
@@ -122,6 +122,7 @@ public:
 
 private:
     friend class Scene;
+    static bool IsExactly(const Behaviour& b, const std::type_info& type);
     void Attach(std::unique_ptr<Behaviour> behaviour);
     void MarkTeleported();
     Vec3 ParentedPosition() const;
