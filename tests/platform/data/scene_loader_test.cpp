@@ -157,11 +157,16 @@ TEST_F(SceneLoaderTest, EachTemplateInstanceResolvesItsOwnReferences) {
     EXPECT_EQ(a.Find("Body")->Position(), (Vec3{5, 2, 0})); // local y 1 under a scale of 2
 }
 
-TEST(SceneLoaderAssets, LoadsTheFilesTheManifestListsInOrder) {
-    test::TempDir dir;
+// An assets folder whose manifest lists the world file, then the UI file.
+void WriteWorldAndUi(test::TempDir& dir) {
     dir.Write("manifest.json", R"({"scene": ["scene/world.json", "scene/ui.json"]})");
     dir.Write("scene/world.json", kWorld);
     dir.Write("scene/ui.json", kUi);
+}
+
+TEST(SceneLoaderAssets, LoadsTheFilesTheManifestListsInOrder) {
+    test::TempDir dir;
+    WriteWorldAndUi(dir);
     Scene scene;
     ComponentRegistry registry = test::TestRegistry();
     SceneLoader(scene, registry).LoadAssets(dir.Path());
@@ -173,9 +178,7 @@ TEST(SceneLoaderAssets, LoadsTheFilesTheManifestListsInOrder) {
 // the scene LoadAssets gives.
 TEST(SceneLoaderAssets, ReadOnAWorkerTouchesNoSceneUntilItIsMade) {
     test::TempDir dir;
-    dir.Write("manifest.json", R"({"scene": ["scene/world.json", "scene/ui.json"]})");
-    dir.Write("scene/world.json", kWorld);
-    dir.Write("scene/ui.json", kUi);
+    WriteWorldAndUi(dir);
     Scene scene;
     ComponentRegistry registry = test::TestRegistry();
     std::optional<ReadScene> read;
