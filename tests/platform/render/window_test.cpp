@@ -168,13 +168,15 @@ TEST_F(WindowTest, ResizingChangesTheDrawableSize) {
 }
 
 TEST_F(WindowTest, PaceFrameHoldsTheLoopToSixtyFramesPerSecond) {
+    // Timed from before the call that starts the schedule: a test thread held up right after
+    // that call must not count against the loop.
     auto start = std::chrono::steady_clock::now();
     window->PaceFrame(); // the schedule starts from here
-    start = std::chrono::steady_clock::now();
     for (int i = 0; i < 6; ++i)
         window->PaceFrame();
     std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    // Sleeping never ends early: six frames cannot pass in less than about five periods.
+    // Sleeping never ends early, and a late frame only restarts the schedule from its own later
+    // time: six paced frames after the first cannot pass in less than five periods.
     EXPECT_GE(took.count(), 5.0 / 60);
 }
 
