@@ -25,16 +25,10 @@ struct Shape {
 class AdScreenshot : public ::testing::TestWithParam<Shape> {
 protected:
     void SetUp() override {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        engine::Window::Options w;
-        w.width = GetParam().width;
-        w.height = GetParam().height;
-        std::string error;
-        window = engine::Window::Create(w, error);
-        if (!window) GTEST_SKIP() << "no OpenGL window can be made here: " << error;
-        renderer = engine::Renderer::Create(*window, {}, error);
-        ASSERT_TRUE(renderer) << error;
+        std::string skip = engine::testing::OpenSoftwareWindow(GetParam().width, GetParam().height,
+                                                               window, renderer);
+        if (!skip.empty()) GTEST_SKIP() << skip;
+        ASSERT_TRUE(renderer);
         engine::Vec2 size = window->DrawableSize();
         screen = {static_cast<int>(size.x), static_cast<int>(size.y), 160};
     }

@@ -41,6 +41,24 @@ struct GlTarget {
     bool Ready() const { return renderer != nullptr; }
 };
 
+// A software-drawn window of the given size and its renderer, for tests that draw at a phone's
+// shape. Empty when both opened; otherwise why no window can be made here (the caller skips).
+// A window without a renderer is a test failure.
+inline std::string OpenSoftwareWindow(int width, int height, std::unique_ptr<Window>& window,
+                                      std::unique_ptr<Renderer>& renderer) {
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Window::Options w;
+    w.width = width;
+    w.height = height;
+    std::string error;
+    window = Window::Create(w, error);
+    if (!window) return "no OpenGL context can be made here: " + error;
+    renderer = Renderer::Create(*window, {}, error);
+    if (!renderer) ADD_FAILURE() << "renderer failed: " << error;
+    return {};
+}
+
 // Where tests leave their pictures: $GAME_TEST_SCRATCH, else the system's temp folder.
 inline std::string ScratchPath(const std::string& name) {
     const char* dir = std::getenv("GAME_TEST_SCRATCH");
