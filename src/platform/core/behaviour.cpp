@@ -28,6 +28,7 @@ bool Behaviour::IsActiveAndEnabled() const {
 void Behaviour::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;
+    if (enabled && object_) object_->scene().firstRunMayStart_ = true;
     if (!object_ || !object_->IsLive() || !created_) return;
     if (enabled && !enabledCalled_) {
         enabledCalled_ = true;
