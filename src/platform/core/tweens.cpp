@@ -153,7 +153,14 @@ TweenRef& TweenRef::OnUpdate(std::function<void(float)> action) {
     return *this;
 }
 
-Tweens::Tweens(Scene& scene) : scene_(scene) {}
+Tweens::Tweens(Scene& scene) : scene_(scene) {
+    // A round keeps a few dozen tweens running at once: made here, none is allocated in a frame.
+    constexpr size_t kMadeAhead = 64;
+    tweens_.reserve(kMadeAhead);
+    spare_.reserve(kMadeAhead);
+    for (size_t i = 0; i < kMadeAhead; ++i)
+        spare_.push_back(std::make_unique<Tween>());
+}
 
 Tweens::~Tweens() = default;
 
