@@ -40,6 +40,7 @@ void Object::RefreshActiveInHierarchy() {
     bool active = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
     if (active == activeInHierarchy_) return; // the descendants were right and still are
     activeInHierarchy_ = active;
+    ++scene_.livenessChanges_;
     if (active) scene_.firstRunMayStart_ = true;
     for (Object* child : children_)
         child->RefreshActiveInHierarchy();

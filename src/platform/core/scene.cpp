@@ -131,6 +131,7 @@ void Scene::Destroy(Handle handle) {
 void Scene::Destroy(Object& object) {
     if (object.destroyPending_) return;
     object.destroyPending_ = true;
+    ++livenessChanges_;
     pendingDestroy_.push_back(&object);
     tweens_->CancelAll(object);
     for (Object* child : object.children_)
@@ -173,12 +174,6 @@ void Scene::RemoveDestroyed() {
             slot.object.reset();
         }
     }
-}
-
-Object* Scene::Resolve(ObjectId id) const {
-    if (!id || id.index >= slots_.size()) return nullptr;
-    const Slot& slot = slots_[id.index];
-    return slot.generation == id.generation ? slot.object.get() : nullptr;
 }
 
 Object* Scene::FindWithTag(std::string_view tag) const {

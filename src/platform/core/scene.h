@@ -99,12 +99,20 @@ public:
     void Destroy(Object& object);
     void Destroy(Handle handle);
     // The object a handle names, or nullptr.
-    Object* Resolve(ObjectId id) const;
+    Object* Resolve(ObjectId id) const {
+        if (!id || id.index >= slots_.size()) return nullptr;
+        const Slot& slot = slots_[id.index];
+        return slot.generation == id.generation ? slot.object.get() : nullptr;
+    }
     // The first live object with the tag, in scene order, or nullptr.
     Object* FindWithTag(std::string_view tag) const;
     std::vector<Object*> FindAllWithTag(std::string_view tag) const;
     // A root object by name, then a path below it ("Menu/Title"); inactive objects included.
     Object* Find(std::string_view path) const;
+    // Counts every change that can make a behaviour start or stop taking part in the frame (an
+    // object activated, deactivated or destroyed, a behaviour enabled or disabled): a system
+    // that keeps a list of its live parts works it out again only when this moved.
+    uint64_t LivenessChanges() const { return livenessChanges_; }
     // Objects not yet removed, in scene (creation) order.
     const std::vector<Object*>& Objects() const { return order_; }
     size_t LiveObjectCount() const;
@@ -195,6 +203,7 @@ private:
     // enabled, an object becoming active in the hierarchy): until then the queue is not looked
     // at, since every entry in it would only wait again.
     bool firstRunMayStart_ = false;
+    uint64_t livenessChanges_ = 0;
     std::vector<FirstRunEntry> firstRunBatch_;
     std::vector<FirstRunEntry> startedBatch_;
     // The behaviours through their first-run step that may have a frame step (an after-frame

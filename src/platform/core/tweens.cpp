@@ -271,11 +271,12 @@ void Tweens::Update(double scaledDelta, uint64_t frame) {
 }
 
 void Tweens::Advance(Tween& t, double scaledDelta) {
-    if (!IsLiveTarget(t)) {
+    Object* object = t.target.Get();
+    if (!object || object->IsDestroyPending()) {
         t.ended = true; // its object is gone: stop without a write or a completion
         return;
     }
-    Object& target = *t.target.Get();
+    Object& target = *object;
     t.stepped = true;
     if (t.begun && scaledDelta <= 0) return; // frozen time leaves everything as it is
     t.elapsed += scaledDelta;

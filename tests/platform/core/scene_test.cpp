@@ -319,6 +319,35 @@ TEST_F(SceneFixture, LivenessFollowsEveryActiveFlagAndParentChange) {
     EXPECT_EQ(live(), "root mid leaf kid ");
 }
 
+TEST_F(SceneFixture, LivenessChangesCountEveryChangeOfWhatTakesPart) {
+    // Systems that keep lists of their live parts rebuild them only when the count moved.
+    struct Case {
+        const char* name;
+        std::function<void(Harness& f, Object& o)> act;
+    };
+    std::vector<Case> cases = {
+        {"deactivated", [](Harness&, Object& o) { o.SetActive(false); }},
+        {"parent deactivated", [](Harness&, Object& o) { o.Parent()->SetActive(false); }},
+        {"moved under an inactive object",
+         [](Harness& f, Object& o) {
+             Object& hidden = f.scene.Create("hidden");
+             hidden.SetActive(false);
+             o.SetParent(&hidden);
+         }},
+        {"destroyed", [](Harness& f, Object& o) { f.scene.Destroy(o); }},
+        {"behaviour disabled", [](Harness&, Object& o) { o.Get<Recorder>()->SetEnabled(false); }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness f;
+        Object& o = f.Make("o", &f.scene.Create("p")).object();
+        f.Frame();
+        uint64_t before = f.scene.LivenessChanges();
+        c.act(f, o);
+        EXPECT_NE(f.scene.LivenessChanges(), before);
+    }
+}
+
 TEST_F(SceneFixture, AnObjectFirstActivatedLaterIsCreatedThen) {
     Object& o = scene.Create("late");
     o.SetActive(false);
