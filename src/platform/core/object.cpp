@@ -85,6 +85,7 @@ void Object::SetParent(Object* parent, bool keepWorldTransform) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    MarkStale(kAllStale);
     RefreshActiveInHierarchy();
     if (keepWorldTransform) {
         Quat parentRot = parent_ ? parent_->Rotation() : Quat{};
@@ -93,6 +94,7 @@ void Object::SetParent(Object* parent, bool keepWorldTransform) {
         localScale_ = {parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
                        parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
                        parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z};
+        MarkStale(kAllStale);
         SetWorldPositionRaw(worldPos);
     }
     PropagateActivation(wasActive);
@@ -109,25 +111,40 @@ Object* Object::Find(std::string_view path) const {
     return nullptr;
 }
 
-Mat4 Object::LocalToWorld() const {
+void Object::MarkStale(uint8_t bits) {
+    if ((stale_ & bits) == bits) return; // the descendants are marked already
+    stale_ |= bits;
+    // A child's position hangs on this matrix, not on this position.
+    uint8_t below = (bits & ~kPositionStale) | (bits & kMatrixStale ? kPositionStale : 0);
+    for (Object* child : children_)
+        child->MarkStale(below);
+}
+
+void Object::RefreshMatrix() const {
     Mat4 local = Mat4::Trs(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->LocalToWorld() * local : local;
+    localToWorld_ = parent_ ? parent_->LocalToWorld() * local : local;
+    stale_ &= ~kMatrixStale;
 }
 
-Vec3 Object::ParentedPosition() const {
-    return parent_->LocalToWorld().TransformPoint(localPosition_);
+void Object::RefreshPosition() const {
+    worldPosition_ =
+        parent_ ? parent_->LocalToWorld().TransformPoint(localPosition_) : localPosition_;
+    stale_ &= ~kPositionStale;
 }
 
-Quat Object::Rotation() const {
-    return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+void Object::RefreshRotation() const {
+    worldRotation_ = parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+    stale_ &= ~kRotationStale;
 }
 
-Vec3 Object::LossyScale() const {
-    return parent_ ? Scaled(parent_->LossyScale(), localScale_) : localScale_;
+void Object::RefreshScale() const {
+    worldScale_ = parent_ ? Scaled(parent_->LossyScale(), localScale_) : localScale_;
+    stale_ &= ~kScaleStale;
 }
 
 void Object::SetWorldPositionRaw(Vec3 p) {
     localPosition_ = parent_ ? parent_->LocalToWorld().Inverse().TransformPoint(p) : p;
+    MarkStale(kMatrixStale | kPositionStale);
 }
 
 void Object::MarkTeleported() {
@@ -143,6 +160,7 @@ uint64_t Object::TeleportStamp() const {
 
 void Object::SetLocalPosition(Vec3 p) {
     localPosition_ = p;
+    MarkStale(kMatrixStale | kPositionStale);
     MarkTeleported();
 }
 
@@ -153,15 +171,18 @@ void Object::SetPosition(Vec3 p) {
 
 void Object::SetLocalRotation(Quat q) {
     localRotation_ = q;
+    MarkStale(kMatrixStale | kRotationStale);
 }
 
 void Object::SetRotation(Quat q) {
     localRotation_ = parent_ ? parent_->Rotation().Inverse() * q : q;
+    MarkStale(kMatrixStale | kRotationStale);
 }
 
 void Object::Move(Vec3 delta) {
     if (!parent_) {
         localPosition_ += delta;
+        MarkStale(kMatrixStale | kPositionStale);
         return;
     }
     SetWorldPositionRaw(Position() + delta);
@@ -173,6 +194,7 @@ void Object::MoveTo(Vec3 p) {
 
 void Object::MoveToLocal(Vec3 p) {
     localPosition_ = p;
+    MarkStale(kMatrixStale | kPositionStale);
 }
 
 void Object::Attach(std::unique_ptr<Behaviour> behaviour) {

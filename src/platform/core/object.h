@@ -61,22 +61,41 @@ public:
     // A descendant by name path ("Visible" or "Menu/Title"), or nullptr.
     Object* Find(std::string_view path) const;
 
-    // Transform: local values are relative to the parent; world values are derived.
+    // Transform: local values are relative to the parent; world values are derived. Each world
+    // value is remembered until this object's local transform, an ancestor's or the parent
+    // itself changes, and is then worked out again from the parent's, with the same arithmetic
+    // in the same order every time: a remembered value is bit for bit the one a fresh walk up
+    // the parents gives.
     Vec3 LocalPosition() const { return localPosition_; }
     Quat LocalRotation() const { return localRotation_; }
     Vec3 LocalScale() const { return localScale_; }
-    Vec3 Position() const { return parent_ ? ParentedPosition() : localPosition_; }
-    Quat Rotation() const;
+    Vec3 Position() const {
+        if (stale_ & kPositionStale) RefreshPosition();
+        return worldPosition_;
+    }
+    Quat Rotation() const {
+        if (stale_ & kRotationStale) RefreshRotation();
+        return worldRotation_;
+    }
     // The world scale, ignoring any shear a rotated parent would add.
-    Vec3 LossyScale() const;
-    Mat4 LocalToWorld() const;
+    Vec3 LossyScale() const {
+        if (stale_ & kScaleStale) RefreshScale();
+        return worldScale_;
+    }
+    const Mat4& LocalToWorld() const {
+        if (stale_ & kMatrixStale) RefreshMatrix();
+        return localToWorld_;
+    }
 
     // Direct sets are teleports: the physics does not sweep them for contacts.
     void SetLocalPosition(Vec3 p);
     void SetPosition(Vec3 p);
     void SetLocalRotation(Quat q);
     void SetRotation(Quat q);
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        MarkStale(kMatrixStale | kScaleStale);
+    }
     // Moves by `delta` in world space. Swept: contacts along the way are never missed.
     void Move(Vec3 delta);
     // Sets the world position as a motion (swept), as tweens and `Move` do.
@@ -126,7 +145,22 @@ private:
     static bool IsExactly(const Behaviour& b, const std::type_info& type);
     void Attach(std::unique_ptr<Behaviour> behaviour);
     void MarkTeleported();
-    Vec3 ParentedPosition() const;
+    // Which remembered world values are out of date. Kept so that an out-of-date matrix means
+    // every descendant's matrix and position are out of date too, and an out-of-date rotation
+    // or scale every descendant's rotation or scale: marking can stop where the bits are set.
+    enum : uint8_t {
+        kMatrixStale = 1,
+        kPositionStale = 2,
+        kRotationStale = 4,
+        kScaleStale = 8,
+        kAllStale = 15,
+    };
+    // Marks `bits` here and what follows from them in every descendant.
+    void MarkStale(uint8_t bits);
+    void RefreshMatrix() const;
+    void RefreshPosition() const;
+    void RefreshRotation() const;
+    void RefreshScale() const;
     void SetWorldPositionRaw(Vec3 p);
     void PropagateActivation(bool wasActive);
     // Recomputes `activeInHierarchy_` here and, where it changed, below.
@@ -147,6 +181,11 @@ private:
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
     uint64_t teleports_ = 0;
+    mutable uint8_t stale_ = kAllStale;
+    mutable Mat4 localToWorld_;
+    mutable Vec3 worldPosition_;
+    mutable Quat worldRotation_;
+    mutable Vec3 worldScale_{1, 1, 1};
     uint64_t sequence_ = 0; // creation order: scene order
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
 };

@@ -83,6 +83,7 @@ void Scene::BuildNode(const TemplateNode& node, Object* parent,
     object.localPosition_ = node.position;
     object.localRotation_ = node.rotation;
     object.localScale_ = node.scale;
+    object.MarkStale(Object::kAllStale);
     object.MarkTeleported();
     built.emplace_back(&object, &node);
     for (const TemplateNode& child : node.children)
@@ -161,6 +162,7 @@ void Scene::RemoveDestroyed() {
             for (Object* child : o->children_) {
                 // Pending too, unless it was moved under this object after the destroy.
                 child->parent_ = nullptr;
+                child->MarkStale(Object::kAllStale);
                 child->RefreshActiveInHierarchy();
             }
             o->children_.clear();
