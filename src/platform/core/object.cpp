@@ -111,19 +111,33 @@ Object* Object::Find(std::string_view path) const {
     return nullptr;
 }
 
-void Object::MarkStale(uint8_t bits) {
-    if ((stale_ & bits) == bits) return; // the descendants are marked already
-    stale_ |= bits;
-    // A child's position hangs on this matrix, not on this position.
-    uint8_t below = (bits & ~kPositionStale) | (bits & kMatrixStale ? kPositionStale : 0);
+void Object::MarkChildrenStale(uint8_t bits) {
     for (Object* child : children_)
-        child->MarkStale(below);
+        child->MarkStale(bits);
 }
 
 void Object::RefreshMatrix() const {
-    Mat4 local = Mat4::Trs(localPosition_, localRotation_, localScale_);
-    localToWorld_ = parent_ ? parent_->LocalToWorld() * local : local;
-    stale_ &= ~kMatrixStale;
+    if (stale_ & kMatrixStale) {
+        Mat4 local = Mat4::Trs(localPosition_, localRotation_, localScale_);
+        localToWorld_ = parent_ ? parent_->LocalToWorld() * local : local;
+    } else if (!parent_) {
+        // Only the local position moved: `Trs` puts it in the last column, alone.
+        localToWorld_.m[3][0] = localPosition_.x;
+        localToWorld_.m[3][1] = localPosition_.y;
+        localToWorld_.m[3][2] = localPosition_.z;
+    } else {
+        // Only the local position moved, under a parent that stayed put: of the product only
+        // the last column changes, worked out with the very sums the full product does.
+        const Mat4& a = parent_->LocalToWorld();
+        const float b[4] = {localPosition_.x, localPosition_.y, localPosition_.z, 1};
+        for (int row = 0; row < 4; ++row) {
+            float sum = 0;
+            for (int k = 0; k < 4; ++k)
+                sum += a.m[k][row] * b[k];
+            localToWorld_.m[3][row] = sum;
+        }
+    }
+    stale_ &= ~(kMatrixStale | kTranslationStale);
 }
 
 void Object::RefreshPosition() const {
@@ -144,7 +158,7 @@ void Object::RefreshScale() const {
 
 void Object::SetWorldPositionRaw(Vec3 p) {
     localPosition_ = parent_ ? parent_->LocalToWorld().Inverse().TransformPoint(p) : p;
-    MarkStale(kMatrixStale | kPositionStale);
+    MarkMoved();
 }
 
 void Object::MarkTeleported() {
@@ -160,7 +174,7 @@ uint64_t Object::TeleportStamp() const {
 
 void Object::SetLocalPosition(Vec3 p) {
     localPosition_ = p;
-    MarkStale(kMatrixStale | kPositionStale);
+    MarkMoved();
     MarkTeleported();
 }
 
@@ -182,7 +196,7 @@ void Object::SetRotation(Quat q) {
 void Object::Move(Vec3 delta) {
     if (!parent_) {
         localPosition_ += delta;
-        MarkStale(kMatrixStale | kPositionStale);
+        MarkMoved();
         return;
     }
     SetWorldPositionRaw(Position() + delta);
@@ -194,7 +208,7 @@ void Object::MoveTo(Vec3 p) {
 
 void Object::MoveToLocal(Vec3 p) {
     localPosition_ = p;
-    MarkStale(kMatrixStale | kPositionStale);
+    MarkMoved();
 }
 
 void Object::Attach(std::unique_ptr<Behaviour> behaviour) {

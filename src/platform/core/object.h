@@ -83,7 +83,7 @@ public:
         return worldScale_;
     }
     const Mat4& LocalToWorld() const {
-        if (stale_ & kMatrixStale) RefreshMatrix();
+        if (stale_ & (kMatrixStale | kTranslationStale)) RefreshMatrix();
         return localToWorld_;
     }
 
@@ -145,18 +145,34 @@ private:
     static bool IsExactly(const Behaviour& b, const std::type_info& type);
     void Attach(std::unique_ptr<Behaviour> behaviour);
     void MarkTeleported();
-    // Which remembered world values are out of date. Kept so that an out-of-date matrix means
-    // every descendant's matrix and position are out of date too, and an out-of-date rotation
-    // or scale every descendant's rotation or scale: marking can stop where the bits are set.
+    // Which remembered world values are out of date. `kTranslationStale`: only the local
+    // position moved since the matrix was worked out (and not the parent's matrix), so only the
+    // matrix's last column needs working out again. Kept so that what a set bit implies for
+    // the children (`Below`) is set in every descendant: marking stops where it is.
     enum : uint8_t {
         kMatrixStale = 1,
         kPositionStale = 2,
         kRotationStale = 4,
         kScaleStale = 8,
-        kAllStale = 15,
+        kTranslationStale = 16,
+        kAllStale = kMatrixStale | kPositionStale | kRotationStale | kScaleStale,
     };
+    // What the children's values hang on: their matrices and positions on this matrix, their
+    // rotations and scales on this rotation and scale. This position concerns no child.
+    static constexpr uint8_t Below(uint8_t bits) {
+        return static_cast<uint8_t>(
+            (bits & (kMatrixStale | kTranslationStale) ? kMatrixStale | kPositionStale : 0) |
+            (bits & (kRotationStale | kScaleStale)));
+    }
     // Marks `bits` here and what follows from them in every descendant.
-    void MarkStale(uint8_t bits);
+    void MarkStale(uint8_t bits) {
+        uint8_t had = stale_;
+        stale_ |= bits;
+        if (uint8_t below = Below(bits) & ~Below(had)) MarkChildrenStale(below);
+    }
+    void MarkChildrenStale(uint8_t bits);
+    // This local position changed.
+    void MarkMoved() { MarkStale(kTranslationStale | kPositionStale); }
     void RefreshMatrix() const;
     void RefreshPosition() const;
     void RefreshRotation() const;

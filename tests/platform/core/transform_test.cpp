@@ -94,6 +94,20 @@ struct Change {
 
 TEST(TransformTest, EveryChangeAboveAnObjectReachesItsRememberedWorldValues) {
     const std::vector<Change> changes = {
+        {"own local position",
+         [](Tree& t) {
+             t.child.SetLocalPosition({-1, 2, 0.25f});
+         }},
+        {"own move",
+         [](Tree& t) {
+             t.child.Move({0.5f, 0.5f, -1});
+         }},
+        {"own move, twice, read between",
+         [](Tree& t) {
+             t.child.Move({0.5f, 0.5f, -1});
+             Remembered(t.child);
+             t.child.Move({0, -3, 0});
+         }},
         {"parent local position",
          [](Tree& t) {
              t.parent.SetLocalPosition({4, 4, 4});
@@ -133,6 +147,17 @@ TEST(TransformTest, EveryChangeAboveAnObjectReachesItsRememberedWorldValues) {
         {"grandparent moved (a root)",
          [](Tree& t) {
              t.grandparent.Move({1, 0, 0});
+         }},
+        {"grandparent moved, then the parent turned",
+         [](Tree& t) {
+             t.grandparent.Move({1, 0, 0});
+             Remembered(t.parent);
+             t.parent.SetLocalRotation(Quat::Euler({0, 0, 45}));
+         }},
+        {"child moved (its matrix only half out of date), then the parent moved",
+         [](Tree& t) {
+             t.child.Move({2, 0, 0});
+             t.parent.Move({0, 2, 0});
          }},
         {"grandparent rotation",
          [](Tree& t) {
