@@ -3,7 +3,7 @@
 // what lies under it, in every colour theme; the main menu's buttons centred, and nothing on the
 // open settings column or on the ball shop covering anything else.
 #include "menu_fixture.h"
-#include "menus/sound_settings.h"
+#include "menu_screens.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/view/camera.h"
@@ -32,16 +32,6 @@ using test::Contrast;
 using test::Device;
 using test::Over;
 
-// The settings column at its fullest: open where consent rules apply (the privacy button shown),
-// with the sound and music switches showing their other state.
-void OpenFullColumn(MenuScene& s) {
-    s.menu().ToggleSettings();
-    s.menu().menuBtns[3]->SetActive(true);
-    auto* sound = s.Find("SoundSettings").Get<SoundSettings>();
-    sound->ToggleSound();
-    sound->ToggleMusic();
-}
-
 // The screens the menus own, each brought up as the game brings it up.
 struct Screen {
     const char* name;
@@ -54,45 +44,16 @@ struct Screen {
 std::vector<Screen> Screens() {
     return {
         {"main menu", [](MenuScene&) {}},
-        {"main menu, settings open",
-         [](MenuScene& s) {
-             s.menu().ToggleSettings();
-             s.Seconds(0.5);
-         }},
+        {"main menu, settings open", OpenSettings},
         {"main menu, settings open with the privacy button and both sound switches off",
-         [](MenuScene& s) {
-             OpenFullColumn(s);
-             s.Seconds(0.5);
-         }},
-        {"level selection",
-         [](MenuScene& s) {
-             s.menu().ToggleLevelSelection();
-             s.Seconds(1);
-         }},
-        {"game over with the offer",
-         [](MenuScene& s) {
-             s.Tap("StartGameCollider");
-             s.gc().HitObstacle();
-             s.GameSeconds(3.5);
-             MenuController& m = s.menu();
-             m.gameOver_secondChance->SetActive(true);
-             m.gameOver_secondChance->SetLocalScale({2, 1.8f, 1});
-         }},
-        {"finish banner",
-         [](MenuScene& s) {
-             s.Tap("StartGameCollider");
-             s.gc().HitFinish();
-             s.GameSeconds(2.5);
-         }},
-        {"ball shop",
-         [](MenuScene& s) {
-             s.menu().BallShopBtnPressed();
-             s.Seconds(1);
-         }},
+         OpenFullColumn},
+        {"level selection", OpenLevelSelection},
+        {"game over with the offer", ShowGameOverWithOffer},
+        {"finish banner", ShowFinishBanner},
+        {"ball shop", OpenBallShop},
         {"ball shop with a locked ball's requirement",
          [](MenuScene& s) {
-             s.menu().BallShopBtnPressed();
-             s.Seconds(1);
+             OpenBallShop(s);
              BallShop::ballShopInstance->ShopItemPressed(8); // level 50: locked
              s.Seconds(0.6);
          },

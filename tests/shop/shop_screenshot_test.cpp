@@ -1,6 +1,7 @@
 // The shop screen drawn by the real renderer on SDL's offscreen driver, saved as a PNG in the
 // scratch folder, and read back where the layout promises its parts: the equip highlight around
 // the equipped item, a bar filled to its progress, the popup over the items.
+#include "../platform/render/gl_target.h"
 #include "game_fixture.h"
 #include "platform/render/image.h"
 #include "platform/render/renderer.h"
@@ -21,11 +22,6 @@ namespace {
 using S = BallShop;
 using test::Contrast;
 using test::Over;
-
-std::string ScratchPath(const std::string& name) {
-    const char* dir = std::getenv("GAME_TEST_SCRATCH");
-    return std::string(dir && *dir ? dir : "/tmp") + "/" + name;
-}
 
 struct Picture {
     std::unique_ptr<engine::Window> window;
@@ -51,7 +47,7 @@ struct Picture {
         engine::Image image;
         renderer->ReadPixels(image);
         std::string error;
-        EXPECT_TRUE(image.WritePng(ScratchPath(file), error)) << error;
+        EXPECT_TRUE(image.WritePng(engine::testing::ScratchPath(file), error)) << error;
         return image;
     }
 };

@@ -1,7 +1,8 @@
 #pragma once
-// What the layout tests share: the screen shapes every screen is checked at (portrait phones
-// from 9:16 to 9:21 and a 3:4 tablet), a test name for each, and the contrast of two colours as
-// the web's accessibility guidelines define it (4.5:1 for text, 3:1 for large text).
+// What the layout and screenshot tests share: the screen shapes every screen is checked at
+// (portrait phones from 9:16 to 9:21 and a 3:4 tablet), a test name for each, the contrast of two
+// colours as the web's accessibility guidelines define it (4.5:1 for text, 3:1 for large text),
+// and the share of a picture's pixels in a rectangle that pass a test.
 #include "platform/core/math.h"
 #include "platform/core/screen.h"
 
@@ -9,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace game::test {
@@ -69,6 +71,21 @@ inline double Contrast(engine::Color a, engine::Color b) {
 inline engine::Color Over(engine::Color top, engine::Color under) {
     auto mix = [&](float t, float u) { return top.a * t + (1 - top.a) * u; };
     return {mix(top.r, under.r), mix(top.g, under.g), mix(top.b, under.b), 1};
+}
+
+// The share of a picture's pixels in the screen rectangle from `topLeft` to `bottomRight` (in
+// pixels, both included) that pass `test`: 0 for an empty rectangle.
+template <typename Picture>
+float ShareOfPixels(const Picture& image, engine::Vec2 topLeft, engine::Vec2 bottomRight,
+                    const std::function<bool(engine::Color)>& test) {
+    int hits = 0, all = 0;
+    for (int y = static_cast<int>(topLeft.y); y <= static_cast<int>(bottomRight.y); ++y) {
+        for (int x = static_cast<int>(topLeft.x); x <= static_cast<int>(bottomRight.x); ++x) {
+            ++all;
+            hits += test(image.At(x, y)) ? 1 : 0;
+        }
+    }
+    return all ? static_cast<float>(hits) / static_cast<float>(all) : 0;
 }
 
 } // namespace game::test
