@@ -21,9 +21,9 @@ struct Device {
 };
 
 inline const Device kDevices[] = {
-    {"9:16 phone", {1080, 1920, 420}}, {"9:19.5 phone", {1080, 2340, 420}},
-    {"9:21 phone", {1080, 2520, 400}}, {"small 9:16 phone", {720, 1280, 320}},
-    {"3:4 tablet", {1536, 2048, 320}},
+    {"9:16 phone", {1080, 1920, 420}},      {"1:2 phone", {1080, 2160, 420}},
+    {"9:19.5 phone", {1080, 2340, 420}},    {"9:21 phone", {1080, 2520, 400}},
+    {"small 9:16 phone", {720, 1280, 320}}, {"3:4 tablet", {1536, 2048, 320}},
 };
 
 // A GoogleTest parameter name from a device's name ("9:16 phone" -> "9_16_phone").
