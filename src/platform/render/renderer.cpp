@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -353,8 +354,10 @@ int Renderer::PrepareGlyphs(const DrawList& labels, std::string_view characters)
     std::stable_sort(order.begin(), order.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     int queued = 0;
-    // Digits first: the score and the counters change while a round runs.
-    for (auto stage : {TextBatch::PrepareStage::Digits, TextBatch::PrepareStage::Texts}) {
+    // Digits first: the score and the counters change while a round runs; a label's own text
+    // over the sizes it pops through last, as the least likely to be shown.
+    for (auto stage : {TextBatch::PrepareStage::Digits, TextBatch::PrepareStage::Texts,
+                       TextBatch::PrepareStage::Popping}) {
         for (const auto& [pixels, item] : order)
             queued += r.measure.Prepare(*item, characters, viewOf(*item), screen, r.atlas, stage);
     }
@@ -365,9 +368,12 @@ void Renderer::WaitForFrame(int slot) {
     Impl& r = *impl_;
     GLsync& fence = r.fences[slot];
     if (fence == nullptr) return;
+    const auto start = std::chrono::steady_clock::now();
     r.gl.ClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
     r.gl.DeleteSync(fence);
     fence = nullptr;
+    stats_.gpuWaitMs =
+        std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Lays out both passes' labels before drawing: should the glyph atlas fill up midway, every

@@ -26,7 +26,7 @@ public:
     struct Options {
         // The game's display face (bold, rounded), shipped with its licence in assets/fonts/.
         std::string fontPath = GAME_ASSETS_DIR "/fonts/Comfortaa-Bold.ttf";
-        int glyphAtlasSize = 1024; // texels per side of the glyph texture
+        int glyphAtlasSize = 2048; // texels per side of the glyph texture
         bool instanced = true;     // false draws every mesh with its own call (a baseline)
     };
 
