@@ -315,8 +315,10 @@ void PrintSlowFrames(const Samples& bare, const Samples& game) {
     row(
         "present, mean", [](const Frame& f) { return f.present; }, 1e3, "ms");
     row(
+        "glFinish after it, mean", [](const Frame& f) { return f.finish; }, 1e3, "ms");
+    row(
         "the rest (events, logic), mean",
-        [](const Frame& f) { return f.wall - f.draw - f.present; }, 1e3, "ms");
+        [](const Frame& f) { return f.wall - f.draw - f.present - f.finish; }, 1e3, "ms");
     row(
         "allocations, mean", [](const Frame& f) { return f.allocations; }, 1, "");
     row(
