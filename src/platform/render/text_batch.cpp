@@ -103,9 +103,7 @@ int TextBatch::Prepare(const TextItem& item, std::string_view characters,
         if (!numeric) overPopSizes();
         return queued;
     }
-    std::vector<char32_t> more;
-    DecodeUtf8(characters, more);
-    codepoints_.insert(codepoints_.end(), more.begin(), more.end());
+    if (stage == PrepareStage::Characters) DecodeUtf8(characters, codepoints_);
     queue(size);
     return queued;
 }
