@@ -21,6 +21,7 @@
 #include "run/run_setup.h"
 #include "services/saved_keys.h"
 #include "services/saved_state.h"
+#include "shop/ball_shop.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -155,6 +156,12 @@ void Screens(const Shape& shape, Camera& camera) {
         g.menu().BallShopBtnPressed();
         g.Seconds(1);
         camera.Shoot(g, "04_ball_shop");
+        // A locked ball's requirement, popped up to its full size.
+        if (game::BallShop* shop = game::BallShop::ballShopInstance) {
+            shop->ShopItemPressed(7);
+            g.Seconds(0.6);
+            camera.Shoot(g, "04_ball_shop_popup");
+        }
     }
     {
         // A perfect bot plays level 3 to its end.

@@ -8,6 +8,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/input.h"
 #include "platform/core/tweens.h"
+#include "platform/view/drawable.h"
 #include "platform/view/mesh_renderer.h"
 #include "platform/view/particle_effect.h"
 #include "services/analytics.h"
@@ -48,6 +49,15 @@ void GameController::FirstRun() {
     if ((ball = playerBall.Get())) {
         ballXDestination = ball->Position().x;
         ballYDestination = ball->Position().y;
+        // A "+N" rises from the ball on either lane, facing as the camera does: its glyphs are
+        // rendered with the scene's labels' before the first round, not at the first lane switch.
+        const engine::Object* camera = mainCam.Get();
+        const engine::Quat facing = camera ? camera->Rotation() : engine::Quat{};
+        for (float lane : {0.0f, playerIsLeft ? kLaneChange : -kLaneChange}) {
+            const engine::Vec3 at = ball->Position() + engine::Vec3{lane, 0, 0};
+            scene().Service<engine::TemplateLabels>().Add(plusOneGO,
+                                                          engine::Mat4::Trs(at, facing, {1, 1, 1}));
+        }
     }
     if (MenuController* menu = MenuController::menuCInstance) menu->ToggleMainMenu(true);
     StartRoutine(DelayedAds());

@@ -4,6 +4,8 @@
 #include "ads/gdpr.h"
 #include "menus/menu_controller.h"
 #include "platform/core/object.h"
+#include "platform/device/desktop_bridge.h"
+#include "platform/device/devices.h"
 #include "platform/view/mesh_renderer.h"
 #include "services/saved_keys.h"
 #include "support/game_scene.h"
@@ -25,6 +27,15 @@ struct ConsentGame {
         options.store = std::move(store);
         options.screen = screen;
         s = std::make_unique<test::GameScene>(std::move(options));
+    }
+    // Installs the desktop bridge that draws the promotion square and interstitial (before
+    // `Launch`, as the app does) and returns it.
+    engine::DesktopBridge& InstallDrawingBridge(engine::DesktopBridge::Options options = {}) {
+        options.draws = true;
+        auto owned = std::make_unique<engine::DesktopBridge>(scene(), options);
+        engine::DesktopBridge& bridge = *owned;
+        engine::InstallBridge(scene(), std::move(owned));
+        return bridge;
     }
     // Loads the shipped scene and runs its first frames.
     ConsentGame& Launch() {

@@ -9,6 +9,7 @@
 #include "platform/view/camera.h"
 #include "platform/view/label.h"
 #include "run/game_controller.h"
+#include "support/layout_check.h"
 
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
@@ -23,17 +24,8 @@ using engine::Color;
 using engine::Object;
 using engine::Vec2;
 using engine::Vec3;
-
-struct Device {
-    const char* name;
-    engine::Screen screen;
-};
-
-const Device kDevices[] = {
-    {"9:16 phone", {1080, 1920, 420}}, {"9:19.5 phone", {1080, 2340, 420}},
-    {"9:21 phone", {1080, 2520, 400}}, {"small 9:16 phone", {720, 1280, 320}},
-    {"3:4 tablet", {1536, 2048, 320}},
-};
+using test::Contrast;
+using test::Device;
 
 bool Under(const Object& o, std::string_view rootName) {
     const Object* root = &o;
@@ -54,18 +46,6 @@ struct Rect {
 Rect RectOf(engine::Scene& scene, const engine::Collider& box) {
     Vec3 c = box.WorldCenter(), h = box.WorldHalfExtents();
     return {ScreenOf(scene, c - Vec3{h.x, -h.y, 0}), ScreenOf(scene, c + Vec3{h.x, -h.y, 0})};
-}
-
-double Linear(float channel) {
-    double c = std::clamp(channel, 0.0f, 1.0f);
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-double Contrast(Color a, Color b) {
-    auto lum = [](Color c) {
-        return 0.2126 * Linear(c.r) + 0.7152 * Linear(c.g) + 0.0722 * Linear(c.b);
-    };
-    double la = lum(a), lb = lum(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // The nearest opaque UI sprite under a point (the consent screen is opaque all over).
@@ -190,11 +170,7 @@ TEST_P(ConsentLayout, ThePromotionSquareCoversNoButtonAndNotTheStartArea) {
     for (int pos : {1, 2}) {
         SCOPED_TRACE("position " + std::to_string(pos));
         ConsentGame g(nullptr, d.screen);
-        engine::DesktopBridge::Options options;
-        options.draws = true;
-        auto owned = std::make_unique<engine::DesktopBridge>(g.scene(), options);
-        engine::DesktopBridge& bridge = *owned;
-        engine::InstallBridge(g.scene(), std::move(owned));
+        engine::DesktopBridge& bridge = g.InstallDrawingBridge();
         g.Launch();
         CrossPromoView::Init(g.scene());
         g.s->Frames(1);
@@ -232,13 +208,8 @@ TEST_P(ConsentLayout, ThePromotionSquareCoversNoButtonAndNotTheStartArea) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, ConsentLayout, ::testing::ValuesIn(kDevices),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Devices, ConsentLayout, ::testing::ValuesIn(test::kDevices),
+                         test::DeviceName());
 
 } // namespace
 } // namespace game::consenttest

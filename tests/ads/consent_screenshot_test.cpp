@@ -9,6 +9,7 @@
 #include "platform/view/camera.h"
 #include "platform/view/drawable.h"
 #include "run/game_controller.h"
+#include "support/layout_check.h"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +33,8 @@ protected:
         auto g = std::make_unique<ConsentGame>(nullptr, screen);
         if (promotions) {
             engine::DesktopBridge::Options options;
-            options.draws = true;
             options.squareTexts = {"ENDLESS\nMODE\nNO FINISH\nLINE"};
-            auto owned = std::make_unique<engine::DesktopBridge>(g->scene(), options);
-            bridge = owned.get();
-            engine::InstallBridge(g->scene(), std::move(owned));
+            bridge = &g->InstallDrawingBridge(options);
         }
         g->Launch();
         g->s->Seconds(1);
@@ -58,15 +56,8 @@ protected:
     float Share(ConsentGame& g, std::string_view path, Vec2 half,
                 const std::function<bool(Color)>& test) {
         Vec3 c = g.Find(path)->Position();
-        Vec2 a = Px(g, c + Vec3{-half.x, half.y, 0}), b = Px(g, c + Vec3{half.x, -half.y, 0});
-        int hits = 0, all = 0;
-        for (int y = static_cast<int>(a.y); y <= static_cast<int>(b.y); ++y) {
-            for (int x = static_cast<int>(a.x); x <= static_cast<int>(b.x); ++x) {
-                ++all;
-                hits += test(image.At(x, y)) ? 1 : 0;
-            }
-        }
-        return all ? static_cast<float>(hits) / static_cast<float>(all) : 0;
+        return test::ShareOfPixels(image, Px(g, c + Vec3{-half.x, half.y, 0}),
+                                   Px(g, c + Vec3{half.x, -half.y, 0}), test);
     }
     float White(ConsentGame& g, std::string_view path, Vec2 half) {
         return Share(g, path, half,

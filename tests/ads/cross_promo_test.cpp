@@ -253,11 +253,7 @@ TEST(CrossPromoSquare, TheCountDownsEndAsksForItOnlyWhileTheGameOverScreenShows)
 // Over the main menu, a tap on the square is the promotion's: logged, and no button hears it.
 TEST(CrossPromoSquare, ATapOnTheSquareIsThePromotionsNotTheGames) {
     ConsentGame g;
-    engine::DesktopBridge::Options options;
-    options.draws = true;
-    auto owned = std::make_unique<engine::DesktopBridge>(g.scene(), options);
-    engine::DesktopBridge& bridge = *owned;
-    engine::InstallBridge(g.scene(), std::move(owned));
+    engine::DesktopBridge& bridge = g.InstallDrawingBridge();
     g.Launch();
     CrossPromoView::Init(g.scene());
     g.s->Frames(1);

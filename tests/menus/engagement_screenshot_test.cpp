@@ -16,6 +16,7 @@
 #include "run/game_controller.h"
 #include "services/saved_keys.h"
 #include "support/game_scene.h"
+#include "support/layout_check.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -81,16 +82,8 @@ protected:
     Vec3 At(std::string_view path) { return game->scene.Find(path)->Position(); }
     // The share of the pixels around `center` (half extents in world units) that pass `test`.
     float Share(Vec3 center, float hx, float hy, const std::function<bool(Color)>& test) {
-        engine::Vec2 a = ScreenOf(center + Vec3{-hx, hy, 0});
-        engine::Vec2 b = ScreenOf(center + Vec3{hx, -hy, 0});
-        int hits = 0, all = 0;
-        for (int y = static_cast<int>(a.y); y <= static_cast<int>(b.y); ++y) {
-            for (int x = static_cast<int>(a.x); x <= static_cast<int>(b.x); ++x) {
-                ++all;
-                hits += test(image.At(x, y)) ? 1 : 0;
-            }
-        }
-        return all ? static_cast<float>(hits) / static_cast<float>(all) : 0;
+        return test::ShareOfPixels(image, ScreenOf(center + Vec3{-hx, hy, 0}),
+                                   ScreenOf(center + Vec3{hx, -hy, 0}), test);
     }
     // White text drawn inside the box.
     float Ink(std::string_view path, float hx, float hy) {

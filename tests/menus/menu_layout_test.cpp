@@ -1,13 +1,16 @@
 // The screens' layout on portrait phones from 9:16 to 9:21 and on a tablet: every button wholly
 // on the screen and at least 48 dp on a side, every text on the screen and at least 4.5:1 against
-// what lies under it, in every colour theme.
+// what lies under it, in every colour theme; the main menu's buttons centred, and nothing on the
+// open settings column or on the ball shop covering anything else.
 #include "menu_fixture.h"
-#include "menus/sound_settings.h"
+#include "menu_screens.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/view/camera.h"
 #include "platform/view/mesh_renderer.h"
 #include "services/saved_keys.h"
+#include "shop/ball_shop.h"
+#include "support/layout_check.h"
 
 #include <gtest/gtest.h>
 
@@ -25,67 +28,36 @@ namespace {
 using engine::Color;
 using engine::Object;
 using engine::Vec3;
-
-struct Device {
-    const char* name;
-    engine::Screen screen;
-};
-
-const Device kDevices[] = {
-    {"9:16 phone", {1080, 1920, 420}}, {"9:19.5 phone", {1080, 2340, 420}},
-    {"9:21 phone", {1080, 2520, 400}}, {"small 9:16 phone", {720, 1280, 320}},
-    {"3:4 tablet", {1536, 2048, 320}},
-};
-
-// The settings column at its fullest: open where consent rules apply (the privacy button shown),
-// with the sound and music switches showing their other state.
-void OpenFullColumn(MenuScene& s) {
-    s.menu().ToggleSettings();
-    s.menu().menuBtns[3]->SetActive(true);
-    auto* sound = s.Find("SoundSettings").Get<SoundSettings>();
-    sound->ToggleSound();
-    sound->ToggleMusic();
-}
+using test::Contrast;
+using test::Device;
+using test::Over;
 
 // The screens the menus own, each brought up as the game brings it up.
 struct Screen {
     const char* name;
     std::function<void(MenuScene&)> show;
+    // Set where a popup is open: only the texts under this object need to be legible, the
+    // screen behind its dark glass is put aside (every text must still be on the screen).
+    const char* popup = nullptr;
 };
 
 std::vector<Screen> Screens() {
     return {
         {"main menu", [](MenuScene&) {}},
-        {"main menu, settings open",
-         [](MenuScene& s) {
-             s.menu().ToggleSettings();
-             s.Seconds(0.5);
-         }},
+        {"main menu, settings open", OpenSettings},
         {"main menu, settings open with the privacy button and both sound switches off",
+         OpenFullColumn},
+        {"level selection", OpenLevelSelection},
+        {"game over with the offer", ShowGameOverWithOffer},
+        {"finish banner", ShowFinishBanner},
+        {"ball shop", OpenBallShop},
+        {"ball shop with a locked ball's requirement",
          [](MenuScene& s) {
-             OpenFullColumn(s);
-             s.Seconds(0.5);
-         }},
-        {"level selection",
-         [](MenuScene& s) {
-             s.menu().ToggleLevelSelection();
-             s.Seconds(1);
-         }},
-        {"game over with the offer",
-         [](MenuScene& s) {
-             s.Tap("StartGameCollider");
-             s.gc().HitObstacle();
-             s.GameSeconds(3.5);
-             MenuController& m = s.menu();
-             m.gameOver_secondChance->SetActive(true);
-             m.gameOver_secondChance->SetLocalScale({2, 1.8f, 1});
-         }},
-        {"finish banner",
-         [](MenuScene& s) {
-             s.Tap("StartGameCollider");
-             s.gc().HitFinish();
-             s.GameSeconds(2.5);
-         }},
+             OpenBallShop(s);
+             BallShop::ballShopInstance->ShopItemPressed(8); // level 50: locked
+             s.Seconds(0.6);
+         },
+         "BallShop/RequirementPopup"},
     };
 }
 
@@ -105,7 +77,8 @@ bool IsMenuObject(const Object& o) {
     while (root->Parent())
         root = root->Parent();
     static const std::string kRoots[] = {"StartMenu",      "StartGameCollider",    "FinishScreen",
-                                         "GameOverScreen", "LevelSelectionScreen", "ScoreAnchor"};
+                                         "GameOverScreen", "LevelSelectionScreen", "ScoreAnchor",
+                                         "BallShop"};
     return std::find(std::begin(kRoots), std::end(kRoots), root->Name()) != std::end(kRoots);
 }
 
@@ -125,6 +98,8 @@ void CheckButtons(MenuScene& s, const Device& d) {
         Vec3 c = box->WorldCenter(), h = box->WorldHalfExtents();
         engine::Vec2 lo = s.ScreenOf(c - Vec3{h.x, -h.y, 0}); // top-left in pixels
         engine::Vec2 hi = s.ScreenOf(c + Vec3{h.x, -h.y, 0});
+        // A backdrop that takes every tap around a popup is no control to fit on the screen.
+        if (lo.x <= 0 && lo.y <= 0 && hi.x >= d.screen.width && hi.y >= d.screen.height) continue;
         SCOPED_TRACE(o->Name());
         EXPECT_GE(lo.x, 0);
         EXPECT_GE(lo.y, 0);
@@ -185,26 +160,67 @@ void CheckOpenColumnCoversNothing(MenuScene& s) {
     }
 }
 
+// The main menu's buttons (the level row, the mode button and the settings column, closed) as
+// one group, the settings column's entries all in line: as far from the screen's left edge as
+// from its right.
+void CheckMainMenuCentred(MenuScene& s, const Device& d) {
+    float left = 1e9f, right = -1e9f;
+    for (const char* path :
+         {"StartMenu/LevelRow/LevelLabel", "StartMenu/LevelRow/LevelSelectionBtn",
+          "StartMenu/GameModeBtn", "StartMenu/SettingsColumn/SettingsBtn"}) {
+        Object& o = s.Find(path);
+        Object* face = o.Find("Frame");
+        Object& shape = face ? *face : o;
+        ScreenRect r = RectOf(s, shape.Position(), shape.LossyScale() * 0.5f);
+        left = std::min(left, r.x0);
+        right = std::max(right, r.x1);
+    }
+    const float width = static_cast<float>(d.screen.width);
+    EXPECT_GT(left, 0) << "off the screen";
+    EXPECT_LT(right, width) << "off the screen";
+    // Within half a percent of the width: 8 pixels on the tablet.
+    EXPECT_NEAR(left, width - right, 0.005f * width)
+        << "the buttons span " << left << ".." << right << " of " << width << " pixels";
+}
+
+// On the ball shop, no button covers another, nor the title or the gem count; the equipped ball's
+// ring lies around its own item alone.
+void CheckShopCoversNothing(MenuScene& s) {
+    std::vector<std::pair<std::string, ScreenRect>> parts;
+    for (Object* o : s.scene.Objects()) {
+        auto* box = o->Get<engine::Collider>();
+        if (!o->IsLive() || !o->CompareTag("Button") || !box || o->Name() == "Blocker") continue;
+        const Object* root = o;
+        while (root->Parent())
+            root = root->Parent();
+        if (root->Name() != "BallShop") continue;
+        parts.push_back({o->Name(), RectOf(s, box->WorldCenter(), box->WorldHalfExtents())});
+    }
+    ASSERT_EQ(parts.size(), 10u) << "nine items and BACK";
+    for (const char* path : {"BallShop/Header/Title/Pill", "BallShop/Header/Chip"}) {
+        Object& o = s.Find(path);
+        parts.push_back({path, RectOf(s, o.Position(), o.LossyScale() * 0.5f)});
+    }
+    for (size_t i = 0; i < parts.size(); ++i) {
+        for (size_t j = i + 1; j < parts.size(); ++j)
+            EXPECT_FALSE(parts[i].second.Overlaps(parts[j].second))
+                << parts[i].first << " covers " << parts[j].first;
+    }
+    BallShop& shop = *BallShop::ballShopInstance;
+    Object& ring = *shop.equipBG.Get();
+    ScreenRect around = RectOf(s, ring.Position(), ring.LossyScale() * 0.5f);
+    int equipped = 0;
+    for (size_t i = 0; i < shop.itemStatus.size() && i < 9; ++i) {
+        if (shop.itemStatus[i] == BallShop::kEquipped) equipped = static_cast<int>(i);
+    }
+    const std::string mine = "Item" + std::to_string(equipped);
+    for (const auto& [name, rect] : parts) {
+        if (name == mine) continue;
+        EXPECT_FALSE(around.Overlaps(rect)) << "the equipped ball's ring covers " << name;
+    }
+}
+
 // --- text ------------------------------------------------------------------------------------
-
-double Linear(float channel) {
-    double c = std::clamp(channel, 0.0f, 1.0f);
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double Luminance(Color c) {
-    return 0.2126 * Linear(c.r) + 0.7152 * Linear(c.g) + 0.0722 * Linear(c.b);
-}
-
-double Contrast(Color a, Color b) {
-    double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-Color Over(Color top, Color under) {
-    auto mix = [&](float t, float u) { return top.a * t + (1 - top.a) * u; };
-    return {mix(top.r, under.r), mix(top.g, under.g), mix(top.b, under.b), 1};
-}
 
 struct UiSprite {
     Vec3 center, half;
@@ -280,8 +296,17 @@ private:
 
 // Checks the centre and both ends of every menu text: on the screen, and, where no sprite hides
 // it, against what lies under it over a white and over a black world.
-void CheckTexts(MenuScene& s, const Device& d, const char* theme, const TextWidth& width) {
+bool Inside(const Object& o, const Object* root) {
+    for (const Object* p = &o; p; p = p->Parent()) {
+        if (p == root) return true;
+    }
+    return false;
+}
+
+void CheckTexts(MenuScene& s, const Device& d, const char* theme, const TextWidth& width,
+                const char* popup) {
     std::vector<UiSprite> sprites = UiSprites(s);
+    const Object* legible = popup ? &s.Find(popup) : nullptr;
     for (Object* o : s.scene.Objects()) {
         auto* label = o->Get<engine::Label>();
         if (!o->IsLive() || !label || label->Text().empty() || !IsMenuObject(*o)) continue;
@@ -290,8 +315,12 @@ void CheckTexts(MenuScene& s, const Device& d, const char* theme, const TextWidt
         ink.a = 1;                                              // at full opacity
         float wide = width.Width(label->Text(), label->Size()); // shrunk to its maxWidth
         if (label->MaxWidth() > 0) wide = std::min(wide, label->MaxWidth());
-        float halfWidth = 0.5f * wide * o->LossyScale().x;
-        for (float dx : {-halfWidth, 0.0f, halfWidth}) {
+        // Its two ends and its middle, from where its alignment puts it.
+        float across = wide * o->LossyScale().x;
+        float left = label->Align() == engine::TextAlign::Left    ? 0
+                     : label->Align() == engine::TextAlign::Right ? -across
+                                                                  : -0.5f * across;
+        for (float dx : {left, left + 0.5f * across, left + across}) {
             Vec3 p = o->Position() + Vec3{dx, 0, 0};
             engine::Vec2 px = s.ScreenOf(p);
             EXPECT_TRUE(px.x >= 0 && px.x <= d.screen.width && px.y >= 0 && px.y <= d.screen.height)
@@ -299,7 +328,7 @@ void CheckTexts(MenuScene& s, const Device& d, const char* theme, const TextWidt
             // The bottom of the capitals (about 0.37 em under the middle) clears the banner.
             float below = s.ScreenOf(p - Vec3{0, 0.37f * label->Size() * o->LossyScale().y, 0}).y;
             EXPECT_LE(below, BannerTop(d)) << "under the ad banner at " << dx;
-            if (Hidden(sprites, p)) continue;
+            if (Hidden(sprites, p) || (legible && !Inside(*o, legible))) continue;
             for (Color world : {Color{1, 1, 1, 1}, Color{0, 0, 0, 1}})
                 EXPECT_GE(Contrast(ink, Under(sprites, p, world)), 4.5) << "at " << dx;
         }
@@ -324,19 +353,17 @@ TEST_P(MenuLayout, ButtonsAndTextsFitAndStayLegible) {
         screen.show(*s);
         CheckButtons(*s, d);
         if (s->menu().showingSettings) CheckOpenColumnCoversNothing(*s);
+        if (s->menu().ballShopGO->ActiveSelf()) CheckShopCoversNothing(*s);
+        if (std::string(screen.name).rfind("main menu", 0) == 0) CheckMainMenuCentred(*s, d);
         for (size_t theme = 0; theme < s->gc().colorPackages.size(); ++theme) {
             ApplyTheme(*s, static_cast<int>(theme) + 1);
-            CheckTexts(*s, d, std::to_string(theme).c_str(), width);
+            CheckTexts(*s, d, std::to_string(theme).c_str(), width, screen.popup);
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, MenuLayout, ::testing::ValuesIn(kDevices), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Devices, MenuLayout, ::testing::ValuesIn(test::kDevices),
+                         test::DeviceName());
 
 } // namespace
 } // namespace game::menutest

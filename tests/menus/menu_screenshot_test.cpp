@@ -6,6 +6,7 @@
 #include "platform/render/image.h"
 #include "platform/view/drawable.h"
 #include "services/saved_keys.h"
+#include "support/layout_check.h"
 
 #include <gtest/gtest.h>
 
@@ -48,16 +49,8 @@ protected:
     // camera, that pass `test`, as a fraction of the rectangle.
     float Share(MenuScene& s, Vec3 center, engine::Vec2 half,
                 const std::function<bool(Color)>& test) {
-        engine::Vec2 a = s.ScreenOf(center + Vec3{-half.x, half.y, 0});
-        engine::Vec2 b = s.ScreenOf(center + Vec3{half.x, -half.y, 0});
-        int hits = 0, all = 0;
-        for (int y = static_cast<int>(a.y); y <= static_cast<int>(b.y); ++y) {
-            for (int x = static_cast<int>(a.x); x <= static_cast<int>(b.x); ++x) {
-                ++all;
-                hits += test(image.At(x, y)) ? 1 : 0;
-            }
-        }
-        return all ? static_cast<float>(hits) / static_cast<float>(all) : 0;
+        return test::ShareOfPixels(image, s.ScreenOf(center + Vec3{-half.x, half.y, 0}),
+                                   s.ScreenOf(center + Vec3{half.x, -half.y, 0}), test);
     }
     // Some text drawn in white inside the object's text box.
     float Ink(MenuScene& s, std::string_view path, float halfWidth, float halfHeight) {

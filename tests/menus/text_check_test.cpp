@@ -5,11 +5,12 @@
 // rounded corners) and stand out from what lies right around it at 4.5:1, or 3:1 for large text.
 #include "../platform/render/gl_target.h"
 #include "menu_fixture.h"
-#include "menus/sound_settings.h"
+#include "menu_screens.h"
 #include "platform/render/camera_math.h"
 #include "platform/render/image.h"
 #include "platform/view/drawable.h"
 #include "services/saved_keys.h"
+#include "support/layout_check.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@ using engine::Color;
 using engine::DrawList;
 using engine::Image;
 using engine::TextItem;
+using test::Contrast;
+using test::Luminance;
 
 struct Device {
     const char* name;
@@ -62,30 +65,16 @@ std::vector<Moment> Moments() {
         {"main menu", UntilTapTextIsBright},
         {"main menu, settings open",
          [](MenuScene& s) {
-             s.menu().ToggleSettings();
-             s.Seconds(0.5);
+             OpenSettings(s);
              UntilTapTextIsBright(s);
          }},
         {"main menu, settings open with the privacy button and both sound switches off",
          [](MenuScene& s) {
-             s.menu().ToggleSettings();
-             s.menu().menuBtns[3]->SetActive(true);
-             auto* sound = s.Find("SoundSettings").Get<SoundSettings>();
-             sound->ToggleSound();
-             sound->ToggleMusic();
-             s.Seconds(0.5);
+             OpenFullColumn(s);
              UntilTapTextIsBright(s);
          }},
-        {"level selection",
-         [](MenuScene& s) {
-             s.menu().ToggleLevelSelection();
-             s.Seconds(1);
-         }},
-        {"ball shop",
-         [](MenuScene& s) {
-             s.menu().BallShopBtnPressed();
-             s.Seconds(1);
-         }},
+        {"level selection", OpenLevelSelection},
+        {"ball shop", OpenBallShop},
         {"run with a six-digit score, points and a message",
          [](MenuScene& s) {
              s.Tap("StartGameCollider");
@@ -95,33 +84,9 @@ std::vector<Moment> Moments() {
              s.scene.input().FeedKeyDown(engine::Key::RightArrow);
              s.Frames(3); // a "+N" rising from the ball, still opaque
          }},
-        {"game over with the offer",
-         [](MenuScene& s) {
-             s.Tap("StartGameCollider");
-             s.gc().HitObstacle();
-             s.GameSeconds(3.5);
-             MenuController& m = s.menu();
-             m.gameOver_secondChance->SetActive(true);
-             m.gameOver_secondChance->SetLocalScale({2, 1.8f, 1});
-         }},
-        {"finish banner",
-         [](MenuScene& s) {
-             s.Tap("StartGameCollider");
-             s.gc().HitFinish();
-             s.GameSeconds(2.5);
-         }},
+        {"game over with the offer", ShowGameOverWithOffer},
+        {"finish banner", ShowFinishBanner},
     };
-}
-
-double Linear(double c) {
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-double Luminance(const std::uint8_t* p) {
-    return 0.2126 * Linear(p[0] / 255.0) + 0.7152 * Linear(p[1] / 255.0) +
-           0.0722 * Linear(p[2] / 255.0);
-}
-double Contrast(double a, double b) {
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
 // The em of a label in pixels, as drawn through its pass's camera.
@@ -351,12 +316,7 @@ TEST_P(TextCheck, EveryVisibleTextIsInsideTheSafeAreaAndLegible) {
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << all;
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, TextCheck, ::testing::ValuesIn(kDevices), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Devices, TextCheck, ::testing::ValuesIn(kDevices), test::DeviceName());
 
 } // namespace
 } // namespace game::menutest

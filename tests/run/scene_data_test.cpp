@@ -72,17 +72,27 @@ TEST(SceneData, TheRunsDataWiresTheMenusAndTheBall) {
         std::sort(out.begin(), out.end());
         return out;
     };
+    auto rootName = [](const engine::Object& o) {
+        const engine::Object* root = &o;
+        while (root->Parent())
+            root = root->Parent();
+        return root->Name();
+    };
     std::vector<engine::Handle> buttonFrames;
     for (engine::Object* o : s.scene.Objects()) {
         if (o->Name() == "Frame" && o->Parent() && o->Parent()->CompareTag("Button"))
+            buttonFrames.push_back(o->handle());
+        // The shop's progress fills, the items' and the popup's.
+        if (o->Name() == "Fill" && o->Parent() && o->Parent()->Name() == "Bar" &&
+            rootName(*o) == "BallShop")
             buttonFrames.push_back(o->handle());
     }
     GameController& gc = s.gc();
     EXPECT_EQ(gc.scoreLabel.Get(), s.scene.Find("ScoreAnchor/ScoreLabel"));
     EXPECT_EQ(gc.gameOverPercentageLabel.Get(), s.scene.Find("GameOverScreen/ResultLabel"));
     EXPECT_EQ(gc.levelSelectionButtonBG.Get(), s.scene.Find("LevelSelectionScreen/Backdrop"));
-    // Every button's frame takes the theme colour, and so do the frames of the services' rating
-    // card and leaderboard boards.
+    // Every button's frame and the shop's progress fills take the theme colour, and so do the
+    // frames of the services' rating card and leaderboard boards.
     std::vector<std::string> expected = paths(buttonFrames);
     for (const char* frame : {"Card/Frame", "Board1/Frame", "Board2/Frame", "Board3/Frame"})
         expected.push_back(frame);

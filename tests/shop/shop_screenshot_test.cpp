@@ -1,12 +1,15 @@
 // The shop screen drawn by the real renderer on SDL's offscreen driver, saved as a PNG in the
 // scratch folder, and read back where the layout promises its parts: the equip highlight around
 // the equipped item, a bar filled to its progress, the popup over the items.
+#include "../platform/render/gl_target.h"
 #include "game_fixture.h"
 #include "platform/render/image.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/view/camera.h"
 #include "platform/view/drawable.h"
+#include "platform/view/mesh_renderer.h"
+#include "support/layout_check.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +20,8 @@ namespace game::shoptest {
 namespace {
 
 using S = BallShop;
-
-std::string ScratchPath(const std::string& name) {
-    const char* dir = std::getenv("GAME_TEST_SCRATCH");
-    return std::string(dir && *dir ? dir : "/tmp") + "/" + name;
-}
+using test::Contrast;
+using test::Over;
 
 struct Picture {
     std::unique_ptr<engine::Window> window;
@@ -47,7 +47,7 @@ struct Picture {
         engine::Image image;
         renderer->ReadPixels(image);
         std::string error;
-        EXPECT_TRUE(image.WritePng(ScratchPath(file), error)) << error;
+        EXPECT_TRUE(image.WritePng(engine::testing::ScratchPath(file), error)) << error;
         return image;
     }
 };
@@ -64,10 +64,10 @@ void ExpectColor(engine::Color got, engine::Color want, const char* what) {
     EXPECT_NEAR(got.b, want.b, 0.03f) << what;
 }
 
-constexpr engine::Color kHighlight{1, 0.78f, 0.25f, 1};
-constexpr engine::Color kBackground{0.13f, 0.15f, 0.2f, 1};
-constexpr engine::Color kBarFill{0.4f, 0.9f, 0.5f, 1};
-constexpr engine::Color kBarBack{0.12f, 0.13f, 0.17f, 1};
+// The colour a sprite is drawn in, as the scene (and the level's theme) gives it.
+engine::Color ColorOf(engine::Object& o) {
+    return o.Get<engine::MeshRenderer>()->GetColor();
+}
 
 TEST(ShopScreenshot, TheShopScreenShowsItsItemsHighlightAndPopup) {
     Picture picture;
@@ -86,23 +86,31 @@ TEST(ShopScreenshot, TheShopScreenShowsItsItemsHighlightAndPopup) {
     engine::Image shop = picture.Take(g.scene, "shop_screen.png");
 
     BallShop& s = g.shop();
+    const engine::Color highlight = ColorOf(*s.equipBG.Get());
+    const engine::Color background = ColorOf(*s.object().Find("Background"));
+    const engine::Color card = ColorOf(*s.object().Find("Item3")->Find("Card"));
+    engine::Object& bar3 = *s.percentageArray[3]->Parent();
+    const engine::Color fill = ColorOf(*s.percentageArray[3].Get());
+    const engine::Color track = Over(ColorOf(*bar3.Find("Back")), card);
+    ASSERT_GT(Contrast(highlight, background), 3) << "the highlight must stand out";
+    ASSERT_GT(Contrast(fill, track), 3) << "the fill must stand out from its track";
+
     const engine::Vec3 item4 = s.percentageContainers[4]->Position();
-    // The highlight shows as a border around the equipped item, behind its frame.
-    ExpectColor(At(g.scene, shop, item4 + engine::Vec3{0, 0.95f, 0}), kHighlight, "highlight");
+    // The highlight shows as a border around the equipped item, behind its card.
+    ExpectColor(At(g.scene, shop, item4 + engine::Vec3{0, 0.95f, 0}), highlight, "highlight");
     ExpectColor(
         At(g.scene, shop, s.percentageContainers[0]->Position() + engine::Vec3{0, 0.95f, 0}),
-        kBackground, "no highlight at item 0");
+        background, "no highlight at item 0");
     // Item 3's bar is filled to two thirds.
-    engine::Object& bar3 = *s.percentageArray[3]->Parent();
     const engine::Vec3 left = bar3.Position();
     const float length = bar3.LossyScale().x;
-    ExpectColor(At(g.scene, shop, left + engine::Vec3{length * 0.5f, 0, 0}), kBarFill, "filled");
-    ExpectColor(At(g.scene, shop, left + engine::Vec3{length * 0.85f, 0, 0}), kBarBack, "empty");
+    ExpectColor(At(g.scene, shop, left + engine::Vec3{length * 0.5f, 0, 0}), fill, "filled");
+    ExpectColor(At(g.scene, shop, left + engine::Vec3{length * 0.85f, 0, 0}), track, "empty");
 
     ASSERT_TRUE(g.Tap("Item3"));
     engine::Image popup = picture.Take(g.scene, "shop_screen_popup.png");
-    ExpectColor(At(g.scene, popup, s.requirementPopup->Position() + engine::Vec3{1.3f, 0.7f, 0}),
-                {0.95f, 0.95f, 0.97f, 1}, "popup panel");
+    ExpectColor(At(g.scene, popup, s.requirementPopup->Position() + engine::Vec3{1.2f, 0.6f, 0}),
+                ColorOf(*s.requirementPopup->Find("Panel")), "popup panel");
     EXPECT_EQ(g.TextOf(s.requirementPopupLabel2), "2/3");
 }
 

@@ -81,11 +81,12 @@ GlyphAtlas::~GlyphAtlas() {
     if (ttfStarted_) TTF_Quit();
 }
 
-bool GlyphAtlas::Create(const GlApi& gl, const std::string& fontPath, int textureSize,
+bool GlyphAtlas::Create(const GlApi& gl, const std::string& fontPath, int width, int height,
                         std::string& error) {
     gl_ = &gl;
     fontPath_ = fontPath;
-    textureSize_ = textureSize;
+    width_ = width;
+    height_ = height;
     if (TTF_Init() != 0) {
         error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
         return false;
@@ -102,9 +103,9 @@ bool GlyphAtlas::Create(const GlApi& gl, const std::string& fontPath, int textur
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    std::vector<std::uint8_t> zeros(static_cast<std::size_t>(textureSize) * textureSize, 0);
+    std::vector<std::uint8_t> zeros(static_cast<std::size_t>(width) * height, 0);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, textureSize, textureSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE,
                   zeros.data());
     glyphs_.reserve(1024);
     kerning_.reserve(1024);
@@ -169,10 +170,21 @@ int GlyphAtlas::Queue(int sizeIndex, const std::vector<char32_t>& codepoints, St
     return queued;
 }
 
+void GlyphAtlas::SortQueuedFrom(std::size_t from) {
+    from = std::max(from, queued_);
+    if (from >= queue_.size()) return;
+    // Size, then style, then code point: the key's bits from the top.
+    auto order = [](std::uint64_t key) {
+        return ((key >> 32) & 0xFF) << 48 | (key >> 40) << 40 | (key & 0xFFFFFFFF);
+    };
+    std::stable_sort(queue_.begin() + static_cast<std::ptrdiff_t>(from), queue_.end(),
+                     [&](std::uint64_t a, std::uint64_t b) { return order(a) < order(b); });
+}
+
 int GlyphAtlas::RenderQueued(int most) {
     const int before = rasterized_;
     while (queued_ < queue_.size() && rasterized_ - before < most) {
-        if (shelfY_ + shelfHeight_ > textureSize_ * 3 / 4) {
+        if (shelfY_ + shelfHeight_ > height_ * 3 / 4) {
             queued_ = queue_.size(); // full enough: the rest is rendered when first shown
             break;
         }
@@ -266,8 +278,8 @@ bool GlyphAtlas::Rasterize(int sizeIndex, char32_t codepoint, Style style, Glyph
         gl_->PixelStorei(GL_UNPACK_ALIGNMENT, 1);
         gl_->TexSubImage2D(GL_TEXTURE_2D, 0, x, y, w / step, h / step, GL_RED, GL_UNSIGNED_BYTE,
                            texels_.data());
-        float size = static_cast<float>(textureSize_);
-        glyph = {x / size, y / size, (x + w / step) / size, (y + h / step) / size,
+        const float across = static_cast<float>(width_), down = static_cast<float>(height_);
+        glyph = {x / across, y / down, (x + w / step) / across, (y + h / step) / down,
                  // The rendered surface starts at the pen (or at the ink, left of it) and its
                  // first row is the ascent line.
                  static_cast<float>(std::min(0, minX) + ink.x0 - pad),
@@ -283,13 +295,13 @@ bool GlyphAtlas::Rasterize(int sizeIndex, char32_t codepoint, Style style, Glyph
 // Shelf packing: glyphs fill rows left to right; a full texture starts over empty.
 bool GlyphAtlas::Place(int width, int height, int& x, int& y) {
     int w = width + kPadding, h = height + kPadding;
-    if (w >= textureSize_ || h >= textureSize_) return false;
-    if (shelfX_ + w > textureSize_) {
+    if (w >= width_ || h >= height_) return false;
+    if (shelfX_ + w > width_) {
         shelfX_ = 0;
         shelfY_ += shelfHeight_;
         shelfHeight_ = 0;
     }
-    if (shelfY_ + h > textureSize_) Reset();
+    if (shelfY_ + h > height_) Reset();
     x = shelfX_ + kPadding;
     y = shelfY_ + kPadding;
     shelfX_ += w;
@@ -302,9 +314,9 @@ void GlyphAtlas::Reset() {
     glyphs_.clear();
     shelfX_ = shelfY_ = shelfHeight_ = 0;
     ++resets_;
-    std::vector<std::uint8_t> zeros(static_cast<std::size_t>(textureSize_) * textureSize_, 0);
+    std::vector<std::uint8_t> zeros(static_cast<std::size_t>(width_) * height_, 0);
     gl_->BindTexture(GL_TEXTURE_2D, texture_);
-    gl_->TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, textureSize_, textureSize_, GL_RED, GL_UNSIGNED_BYTE,
+    gl_->TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RED, GL_UNSIGNED_BYTE,
                        zeros.data());
 }
 

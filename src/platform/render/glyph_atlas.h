@@ -43,9 +43,10 @@ public:
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
-    // Opens the font and makes the texture. On failure returns false and sets `error` naming
-    // the font file.
-    bool Create(const GlApi& gl, const std::string& fontPath, int textureSize, std::string& error);
+    // Opens the font and makes the texture, `width` x `height` texels. On failure returns false
+    // and sets `error` naming the font file.
+    bool Create(const GlApi& gl, const std::string& fontPath, int width, int height,
+                std::string& error);
 
     // The index of the smallest raster size at or above `pixels` (the largest if none is).
     static int SizeIndexFor(float pixels);
@@ -69,6 +70,11 @@ public:
     // it); returns how many it rendered.
     int Queue(int sizeIndex, const std::vector<char32_t>& codepoints, Style style = Style::Fill);
     int RenderQueued(int most);
+    // Glyphs queued so far (rendered or not), and a sort of those queued after the first `from`
+    // by raster size, then style: glyphs of one height fill a shelf together, so less of the
+    // texture goes empty above the shorter ones.
+    std::size_t QueuedSoFar() const { return queue_.size(); }
+    void SortQueuedFrom(std::size_t from);
 
     GLuint Texture() const { return texture_; }
     // Counters for FrameStats; they only ever grow.
@@ -97,7 +103,7 @@ private:
     std::size_t queued_ = 0;
     std::unordered_set<std::uint64_t> queuedKeys_;
     GLuint texture_ = 0;
-    int textureSize_ = 0;
+    int width_ = 0, height_ = 0;
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
     int rasterized_ = 0, resets_ = 0;
     bool ttfStarted_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -254,7 +255,9 @@ bool Renderer::Init(const Options& options, std::string& error) {
     r.particleProgram.Start(gl, es, "particle", kParticleVertex, kParticleFragment);
     r.textProgram.Start(gl, es, "text", kTextVertex, kTextFragment);
     r.state.Attach(gl);
-    if (!r.atlas.Create(gl, options.fontPath, options.glyphAtlasSize, error)) return false;
+    if (!r.atlas.Create(gl, options.fontPath, options.glyphAtlasWidth, options.glyphAtlasHeight,
+                        error))
+        return false;
     r.meshes.Create(gl, options.instanced);
     gl.GenVertexArrays(1, &r.skyVao);
     SetUpColorArray(gl, r.lines);
@@ -353,10 +356,15 @@ int Renderer::PrepareGlyphs(const DrawList& labels, std::string_view characters)
     std::stable_sort(order.begin(), order.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     int queued = 0;
-    // Digits first: the score and the counters change while a round runs.
-    for (auto stage : {TextBatch::PrepareStage::Digits, TextBatch::PrepareStage::Texts}) {
+    // Digits first: the score and the counters change while a round runs; then what the labels
+    // say, then the characters a text set later may hold; a label's own text over the sizes it
+    // pops through last, as the least likely to be shown.
+    for (auto stage : {TextBatch::PrepareStage::Digits, TextBatch::PrepareStage::Texts,
+                       TextBatch::PrepareStage::Characters, TextBatch::PrepareStage::Popping}) {
+        const std::size_t stageStart = r.atlas.QueuedSoFar();
         for (const auto& [pixels, item] : order)
             queued += r.measure.Prepare(*item, characters, viewOf(*item), screen, r.atlas, stage);
+        r.atlas.SortQueuedFrom(stageStart);
     }
     return queued;
 }
@@ -365,9 +373,12 @@ void Renderer::WaitForFrame(int slot) {
     Impl& r = *impl_;
     GLsync& fence = r.fences[slot];
     if (fence == nullptr) return;
+    const auto start = std::chrono::steady_clock::now();
     r.gl.ClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
     r.gl.DeleteSync(fence);
     fence = nullptr;
+    stats_.gpuWaitMs =
+        std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Lays out both passes' labels before drawing: should the glyph atlas fill up midway, every

@@ -26,8 +26,10 @@ public:
     struct Options {
         // The game's display face (bold, rounded), shipped with its licence in assets/fonts/.
         std::string fontPath = GAME_ASSETS_DIR "/fonts/Comfortaa-Bold.ttf";
-        int glyphAtlasSize = 1024; // texels per side of the glyph texture
-        bool instanced = true;     // false draws every mesh with its own call (a baseline)
+        // Texels across and down the glyph texture (one byte each): room for every glyph a
+        // round shows and what the menus' texts need, rendered ahead at the first frames.
+        int glyphAtlasWidth = 2048, glyphAtlasHeight = 2048;
+        bool instanced = true; // false draws every mesh with its own call (a baseline)
     };
 
     // Builds shaders, shapes and the glyph atlas on `window`'s context; `window` must outlive

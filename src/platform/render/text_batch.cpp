@@ -83,20 +83,27 @@ int TextBatch::Prepare(const TextItem& item, std::string_view characters,
         if (item.outline > 0)
             queued += atlas.Queue(sizeIndex, codepoints_, GlyphAtlas::Style::Outline);
     };
+    // The sizes a label popping in from nothing passes through, its overshoot included.
+    auto overPopSizes = [&] {
+        for (int s = 0; s <= GlyphAtlas::SizeIndexFor(pixels * 1.25f); ++s)
+            queue(s);
+    };
+    DecodeUtf8(item.text, codepoints_);
+    const bool numeric = std::any_of(codepoints_.begin(), codepoints_.end(),
+                                     [](char32_t cp) { return cp >= U'0' && cp <= U'9'; });
     if (stage == PrepareStage::Digits) {
-        // With the label's own text: a "+1" passes through those sizes as well.
-        DecodeUtf8(item.text, codepoints_);
+        // A counter's text with them: a "+1" passes through those sizes as well.
+        if (!numeric) codepoints_.clear();
         for (char32_t digit = U'0'; digit <= U'9'; ++digit)
             codepoints_.push_back(digit);
-        for (int s = GlyphAtlas::SizeIndexFor(pixels * 0.5f);
-             s <= GlyphAtlas::SizeIndexFor(pixels * 1.25f); ++s)
-            queue(s);
+        overPopSizes();
         return queued;
     }
-    DecodeUtf8(item.text, codepoints_);
-    std::vector<char32_t> more;
-    DecodeUtf8(characters, more);
-    codepoints_.insert(codepoints_.end(), more.begin(), more.end());
+    if (stage == PrepareStage::Popping) {
+        if (!numeric) overPopSizes();
+        return queued;
+    }
+    if (stage == PrepareStage::Characters) DecodeUtf8(characters, codepoints_);
     queue(size);
     return queued;
 }

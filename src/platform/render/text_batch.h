@@ -33,11 +33,13 @@ public:
     Vec2 Measure(std::string_view text, float size, GlyphAtlas& atlas);
 
     // Queues in the atlas, to be rendered ahead of use, for a label shown through
-    // `viewProjection`: at the Digits stage its text and the digits at every size from half to a
-    // quarter more than the label's (a label that pops passes through them), at the Texts stage the
-    // glyphs of its text and of `characters` (UTF-8) at its size; an outlined label's in both
-    // styles. Returns the number of glyphs queued.
-    enum class PrepareStage { Digits, Texts };
+    // `viewProjection`: at the Digits stage the digits at every size up to a quarter more than
+    // the label's (a label popping in from nothing passes through them), with its text when that
+    // holds a digit (a counter such as "+1"); at the Texts stage the glyphs of its text at its
+    // size, at the Characters stage those of `characters` (UTF-8) at its size; at the Popping
+    // stage the rest of its text over those sizes. An outlined label's in both styles. Returns
+    // the number of glyphs queued.
+    enum class PrepareStage { Digits, Texts, Characters, Popping };
     int Prepare(const TextItem& item, std::string_view characters, const Mat4& viewProjection,
                 Vec2 screenSize, GlyphAtlas& atlas, PrepareStage stage);
 

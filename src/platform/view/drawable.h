@@ -40,8 +40,31 @@ private:
 class Scene;
 void CollectDrawList(Scene& scene, DrawList& list);
 
+struct Template;
+
+// Templates whose copies will show labels, each with where a copy's root will sit (its world
+// matrix), so that their glyphs can be prepared before any copy exists. One list per scene
+// (`scene.Service<TemplateLabels>()`), filled by the code that places the copies.
+class TemplateLabels {
+public:
+    struct Placement {
+        const Template* source;
+        Mat4 rootToWorld;
+    };
+    void Add(const Template* source, const Mat4& rootToWorld) {
+        if (source) placements_.push_back({source, rootToWorld});
+    }
+    const std::vector<Placement>& Placements() const { return placements_; }
+
+private:
+    std::vector<Placement> placements_;
+};
+
 // Fills `list` (cleared first) with the cameras and a text item for every label of the scene,
-// shown or not, empty or not (see Label::AppendAlways): what the glyph atlas may be asked for.
+// shown or not, empty or not (see Label::AppendAlways), and for every label of the templates in
+// the scene's TemplateLabels, where they were said to sit: what the glyph atlas may be asked for.
+// NOTE: a template's labels are read from a copy built inactive in a scene of its own, so none of
+// its behaviours runs and the game's scene (its objects, ids and observer) is not touched.
 void CollectEveryLabel(Scene& scene, DrawList& list);
 
 } // namespace engine
