@@ -9,6 +9,11 @@
 //                                       frame over levels 1 to 30 and endless (this shard's share
 //                                       of them), and fails if live objects or memory grow, or if
 //                                       the ball ever lands or rolls on nothing
+//   bench_run_frame --digest FRAMES     plays FRAMES frames of a few seeded rounds (endless and
+//                                       levels, with misses) and prints one hash per round of
+//                                       every object's name, liveness, place and scale after
+//                                       every frame: two builds that print the same lines
+//                                       stepped the same behaviours in the same order
 #include "app/game_components.h"
 #include "platform/core/scene.h"
 #include "platform/data/load_error.h"
@@ -79,6 +84,14 @@ struct Round {
     PlaceCounter places;
 };
 
+// One measured frame of the round, kept out of line so a profiler can count it alone: under
+// `valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*'` with
+// `--benchmark_filter=BM_RunFrame`, the instructions collected over the 20,000 measured frames
+// give a figure per frame that the machine's load does not change.
+[[gnu::noinline]] void MeasuredFrame(Round& round) {
+    round.Frame();
+}
+
 void BM_RunFrame(benchmark::State& state) {
     Round round(7, true, 0, 0, false);
     round.Frame();
@@ -92,7 +105,7 @@ void BM_RunFrame(benchmark::State& state) {
     bool lastChanged = true;
     for (auto _ : state) {
         uint64_t changesBefore = round.places.changes, before = bench::AllocationCount();
-        round.Frame();
+        MeasuredFrame(round);
         ++frames;
         bool changed = round.places.changes != changesBefore;
         if (!changed && !lastChanged) {
@@ -190,6 +203,58 @@ int Soak(const SoakOptions& o) {
     return 0;
 }
 
+// FNV-1a over the bytes of each value.
+struct Digest {
+    uint64_t hash = 1469598103934665603ull;
+    void Bytes(const void* data, size_t size) {
+        auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+            hash = (hash ^ p[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void Value(const T& v) {
+        Bytes(&v, sizeof v);
+    }
+};
+
+void FoldScene(Digest& d, const engine::Scene& scene) {
+    d.Value(scene.Frame());
+    for (const engine::Object* o : scene.Objects()) {
+        d.Bytes(o->Name().data(), o->Name().size());
+        d.Value(o->IsLive());
+        engine::Vec3 p = o->Position(), s = o->LossyScale();
+        d.Value(p.x), d.Value(p.y), d.Value(p.z), d.Value(s.x), d.Value(s.y), d.Value(s.z);
+        for (auto& b : o->Behaviours())
+            d.Value(b->IsEnabled());
+    }
+}
+
+int PrintDigests(long frames) {
+    struct Config {
+        const char* name;
+        uint64_t seed;
+        bool endless;
+        int level;
+        double miss;
+        bool start;
+    };
+    const Config configs[] = {{"endless", 7, true, 0, 0.02, true},
+                              {"level 1", 3, false, 1, 0.05, true},
+                              {"level 4", 11, false, 4, 0.2, true},
+                              {"menus", 5, false, 1, 0.1, false}};
+    for (const Config& c : configs) {
+        Round round(c.seed, c.endless, c.level, c.miss, c.start);
+        Digest d;
+        for (long i = 0; i < frames; ++i) {
+            round.Frame();
+            FoldScene(d, round.scene);
+        }
+        std::printf("%-8s %ld frames  %016llx  %zu live objects\n", c.name, frames,
+                    static_cast<unsigned long long>(d.hash), round.scene.LiveObjectCount());
+    }
+    return 0;
+}
+
 bool ParseSoak(int argc, char** argv, SoakOptions& o) {
     bool soak = false;
     for (int i = 1; i + 1 < argc; ++i) {
@@ -209,6 +274,14 @@ bool ParseSoak(int argc, char** argv, SoakOptions& o) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--digest") == 0) {
+        long frames = std::atol(argv[2]);
+        if (frames <= 0) {
+            std::fprintf(stderr, "bench_run_frame --digest FRAMES: FRAMES must be above 0\n");
+            return 2;
+        }
+        return PrintDigests(frames);
+    }
     SoakOptions soak;
     if (ParseSoak(argc, argv, soak)) {
         if (soak.rounds <= 0 || soak.shards <= 0 || soak.shard < 0 || soak.shard >= soak.shards ||

@@ -31,8 +31,8 @@ engine::Object* Autoplay::ObstacleInLane(const GameController& gc, float x, floa
         auto* box = obstacle ? obstacle->Get<engine::Collider>() : nullptr;
         if (!box || !obstacle->IsLive()) continue;
         engine::Vec3 c = box->WorldCenter();
-        engine::Vec3 half = box->WorldHalfExtents();
         if (std::abs(c.y - gc.ballYDestination) > kSameFloor) continue;
+        engine::Vec3 half = box->WorldHalfExtents();
         if (std::abs(c.x - x) >= half.x + ballRadius_ + kLaneMargin) continue;
         float nearZ = c.z - half.z - ballRadius_, farZ = c.z + half.z + ballRadius_;
         if (farZ >= fromZ && nearZ <= toZ) return obstacle;

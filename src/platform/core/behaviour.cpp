@@ -28,6 +28,11 @@ bool Behaviour::IsActiveAndEnabled() const {
 void Behaviour::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;
+    if (object_) {
+        Scene& s = object_->scene();
+        ++s.livenessChanges_;
+        if (enabled) s.firstRunMayStart_ = true;
+    }
     if (!object_ || !object_->IsLive() || !created_) return;
     if (enabled && !enabledCalled_) {
         enabledCalled_ = true;

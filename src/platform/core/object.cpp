@@ -32,8 +32,25 @@ void Object::SetActive(bool active) {
     if (active == activeSelf_) return;
     bool wasActive = ActiveInHierarchy();
     activeSelf_ = active;
-    scene_.NoteActivityChange();
+    RefreshActiveInHierarchy();
     PropagateActivation(wasActive);
+}
+
+void Object::RefreshActiveInHierarchy() {
+    bool active = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (active == activeInHierarchy_) return; // the descendants were right and still are
+    activeInHierarchy_ = active;
+    ++scene_.livenessChanges_;
+    if (active) scene_.firstRunMayStart_ = true;
+    for (Object* child : children_)
+        child->RefreshActiveInHierarchy();
+}
+
+bool Object::ParentsAllActive() const {
+    for (const Object* o = this; o; o = o->parent_) {
+        if (!o->activeSelf_) return false;
+    }
+    return true;
 }
 
 void Object::PropagateActivation(bool wasActive) {
@@ -64,11 +81,11 @@ void Object::SetParent(Object* parent, bool keepWorldTransform) {
     Quat worldRot = Rotation();
     Vec3 worldScale = LossyScale();
     bool wasActive = ActiveInHierarchy();
-    scene_.NoteActivityChange();
     MarkTeleported(); // the ancestors summed into the teleport stamp change
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    RefreshActiveInHierarchy();
     if (keepWorldTransform) {
         Quat parentRot = parent_ ? parent_->Rotation() : Quat{};
         Vec3 parentScale = parent_ ? parent_->LossyScale() : Vec3{1, 1, 1};

@@ -7,6 +7,7 @@
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
 
+#include <cassert>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,11 +41,11 @@ public:
     // state changes (this object and its descendants) before it returns; the first activation
     // of an object also runs its creation step first.
     bool ActiveSelf() const { return activeSelf_; }
+    // Kept up to date by every change of an active flag or a parent (before any hook hears of
+    // the change), so the frame's many liveness tests never walk the parents.
     bool ActiveInHierarchy() const {
-        for (const Object* o = this; o; o = o->parent_) {
-            if (!o->activeSelf_) return false;
-        }
-        return true;
+        assert(activeInHierarchy_ == ParentsAllActive());
+        return activeInHierarchy_;
     }
     void SetActive(bool active);
     // True from `Scene::Destroy` until the object is gone at the end of the frame. Such an
@@ -128,12 +129,16 @@ private:
     Vec3 ParentedPosition() const;
     void SetWorldPositionRaw(Vec3 p);
     void PropagateActivation(bool wasActive);
+    // Recomputes `activeInHierarchy_` here and, where it changed, below.
+    void RefreshActiveInHierarchy();
+    bool ParentsAllActive() const;
 
     Scene& scene_;
     ObjectId id_;
     std::string name_;
     std::string tag_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true; // this and every ancestor active
     bool destroyPending_ = false;
     bool created_ = false; // creation steps have run
     Object* parent_ = nullptr;

@@ -90,10 +90,13 @@ void Physics::Register(Collider* c) {
     e.localHalf = LocalHalfExtents(c->shape_, c->size_);
     e.shape = c->shape_;
     e.reports = c->reportsContacts_;
+    live_.reserve(entries_.size()); // a step never grows it
+    entriesChanged_ = true;
 }
 
 void Physics::Unregister(Collider* collider) {
     std::erase_if(entries_, [collider](const Entry& e) { return e.collider == collider; });
+    entriesChanged_ = true;
     auto uses = [collider](const PairKey& p) { return p.ca == collider || p.cb == collider; };
     std::erase_if(touching_, uses);
     // A contact still waiting in this phase is dropped; erasing would disturb the dispatch loop.
@@ -117,17 +120,28 @@ void Physics::Step(uint64_t /*frame*/) {
 
 // Records every taking-part collider's motion since the last step. A collider that did not take
 // part last step, or whose object was teleported since, counts as standing where it is now for
-// the whole step.
+// the whole step. Which colliders take part is worked out again only after something in the
+// scene was activated, deactivated, enabled, disabled or destroyed, or a collider came or went.
 void Physics::Gather() {
-    reporters_.clear();
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        Entry& e = entries_[i];
-        e.live = e.collider->IsEnabled() && e.object->IsLive();
-        if (!e.live) {
-            e.hasPrevious = false;
-            continue;
+    uint64_t changes = scene_.LivenessChanges();
+    if (entriesChanged_ || changes != livenessSeen_) {
+        entriesChanged_ = false;
+        livenessSeen_ = changes;
+        reporters_.clear();
+        live_.clear();
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            Entry& e = entries_[i];
+            e.live = e.object->IsLive() && e.collider->IsEnabled();
+            if (!e.live) {
+                e.hasPrevious = false;
+                continue;
+            }
+            if (e.reports) reporters_.push_back(i);
+            live_.push_back(i);
         }
-        if (e.reports) reporters_.push_back(i);
+    }
+    for (size_t i : live_) {
+        Entry& e = entries_[i];
         Vec3 now = CenterOf(*e.object, e.offset);
         uint64_t teleport = e.object->TeleportStamp();
         e.from = e.hasPrevious && teleport == e.teleportSeen ? e.to : now;
@@ -140,9 +154,8 @@ void Physics::Gather() {
 
 void Physics::TestReporter(size_t index) {
     const Entry& a = entries_[index];
-    for (size_t j = 0; j < entries_.size(); ++j) {
+    for (size_t j : live_) {
         const Entry& b = entries_[j];
-        if (!b.live) continue;
         Vec3 from = a.from - b.from, to = a.to - b.to;
         if (OutOfReach(from, to, a.half + b.half) || b.object == a.object) continue;
         // Two reporters make one pair, tested from the first of them.

@@ -115,6 +115,10 @@ private:
     std::vector<Entry> entries_;
     // Working storage, reused every step so a steady state allocates nothing.
     std::vector<size_t> reporters_;
+    // The entries taking part, in registration order, and what they were worked out from.
+    std::vector<size_t> live_;
+    bool entriesChanged_ = true;
+    uint64_t livenessSeen_ = 0;     // the scene's `LivenessChanges()` then
     std::vector<PairKey> touching_; // touching at the end of the last step
     std::vector<PairKey> stillTouching_;
     std::vector<PairKey> enters_;

@@ -3,8 +3,80 @@
 #include "platform/core/object.h"
 
 #include <algorithm>
+#include <new>
+#include <utility>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ENGINE_KEEP_ROUTINE_FRAMES 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ENGINE_KEEP_ROUTINE_FRAMES 0
+#endif
+#endif
+#ifndef ENGINE_KEEP_ROUTINE_FRAMES
+#define ENGINE_KEEP_ROUTINE_FRAMES 1
+#endif
 
 namespace engine {
+
+namespace {
+
+// Freed routine frames, by size in steps of 64 bytes up to 2 KiB, at most 16 of each: bounded,
+// and never allocating itself (a free frame holds the link to the next). Under the address
+// sanitizer every frame goes back to the heap, so a use after the end is still caught.
+class FrameStore {
+public:
+    ~FrameStore() {
+        for (FreeFrame*& head : heads_) {
+            while (head)
+                ::operator delete(std::exchange(head, head->next));
+        }
+        closed_ = true; // frames freed later on this thread (by static objects) go to the heap
+    }
+    void* Take(std::size_t size) {
+        std::size_t k = SizeClass(size);
+        if (!kKeepFrames || k >= kSizes || closed_) return ::operator new(size);
+        if (FreeFrame* f = heads_[k]) {
+            heads_[k] = f->next;
+            --counts_[k];
+            return f;
+        }
+        return ::operator new((k + 1) * kStep); // fits every size of its class
+    }
+    void Give(void* frame, std::size_t size) {
+        std::size_t k = SizeClass(size);
+        if (!kKeepFrames || k >= kSizes || closed_ || counts_[k] >= kKeep) {
+            ::operator delete(frame);
+            return;
+        }
+        heads_[k] = new (frame) FreeFrame{heads_[k]};
+        ++counts_[k];
+    }
+
+private:
+    struct FreeFrame {
+        FreeFrame* next;
+    };
+    static constexpr bool kKeepFrames = ENGINE_KEEP_ROUTINE_FRAMES;
+    static constexpr std::size_t kStep = 64, kSizes = 32, kKeep = 16;
+    static std::size_t SizeClass(std::size_t size) { return size ? (size - 1) / kStep : 0; }
+
+    FreeFrame* heads_[kSizes] = {};
+    std::size_t counts_[kSizes] = {};
+    bool closed_ = false;
+};
+
+thread_local FrameStore frames;
+
+} // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    return frames.Take(size);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    frames.Give(frame, size);
+}
 
 RoutineScheduler::~RoutineScheduler() {
     Clear();

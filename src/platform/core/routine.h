@@ -23,6 +23,7 @@
 #include "platform/core/handle.h"
 
 #include "platform/core/coroutine_compat.h"
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -52,6 +53,11 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
+        // A routine's frame comes from the frames earlier routines of about its size left on
+        // this thread, so a routine started again and again (a drop, a blink) allocates
+        // nothing once the first has ended.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using HandleType = std::coroutine_handle<promise_type>;
 

@@ -5,6 +5,7 @@
 #include "platform/core/tweens.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace engine {
 
@@ -42,6 +43,7 @@ Object& Scene::NewObject(std::string name, Object* parent) {
     object.sequence_ = nextSequence_++;
     if (parent) {
         object.parent_ = parent;
+        object.activeInHierarchy_ = parent->activeInHierarchy_;
         parent->children_.push_back(&object);
     }
     order_.push_back(&object);
@@ -77,6 +79,7 @@ void Scene::BuildNode(const TemplateNode& node, Object* parent,
     Object& object = NewObject(node.name, parent);
     object.tag_ = node.tag;
     object.activeSelf_ = node.active;
+    object.RefreshActiveInHierarchy();
     object.localPosition_ = node.position;
     object.localRotation_ = node.rotation;
     object.localScale_ = node.scale;
@@ -105,7 +108,8 @@ void Scene::Activate(Object& object) {
         if (!b->created_) {
             b->created_ = true;
             // Scene order, then the behaviour's place on its object.
-            awaitingFirstRun_.push_back({object.handle(), b, (object.sequence_ << 16) | i});
+            awaitingFirstRun_.push_back({&object, b, (object.sequence_ << 16) | i});
+            firstRunMayStart_ = true;
             b->Created();
         }
         if (b->enabled_ && !b->enabledCalled_ && object.IsLive()) {
@@ -127,7 +131,7 @@ void Scene::Destroy(Handle handle) {
 void Scene::Destroy(Object& object) {
     if (object.destroyPending_) return;
     object.destroyPending_ = true;
-    ++activityEpoch_;
+    ++livenessChanges_;
     pendingDestroy_.push_back(&object);
     tweens_->CancelAll(object);
     for (Object* child : object.children_)
@@ -148,10 +152,17 @@ void Scene::RemoveDestroyed() {
         std::erase_if(delayedCalls_, [](const DelayedCall& c) {
             return !c.host.Get() || c.host->destroyPending_;
         });
+        auto gone = [](const FirstRunEntry& e) { return e.object->destroyPending_; };
+        std::erase_if(awaitingFirstRun_, gone);
+        std::erase_if(frameSteppers_, gone);
+        std::erase_if(afterFrameSteppers_, gone);
         for (Object* o : batch) {
             if (o->parent_ && !o->parent_->destroyPending_) std::erase(o->parent_->children_, o);
-            for (Object* child : o->children_)
-                child->parent_ = nullptr; // all pending too
+            for (Object* child : o->children_) {
+                // Pending too, unless it was moved under this object after the destroy.
+                child->parent_ = nullptr;
+                child->RefreshActiveInHierarchy();
+            }
             o->children_.clear();
         }
         std::erase_if(order_, [](Object* o) { return o->destroyPending_; });
@@ -163,12 +174,6 @@ void Scene::RemoveDestroyed() {
             slot.object.reset();
         }
     }
-}
-
-Object* Scene::Resolve(ObjectId id) const {
-    if (!id || id.index >= slots_.size()) return nullptr;
-    const Slot& slot = slots_[id.index];
-    return slot.generation == id.generation ? slot.object.get() : nullptr;
 }
 
 Object* Scene::FindWithTag(std::string_view tag) const {
@@ -219,25 +224,21 @@ float Scene::Tuning(std::string_view key, float fallback) const {
 
 template <class F>
 void Scene::ForEachLiveBehaviour(F&& f) {
-    // Objects created during the walk start next frame; destroyed ones are only marked. A hook
-    // may deactivate or destroy its own or a later object: liveness is checked again only when
-    // something changed.
+    // Objects created during the walk are left for next time; destroyed ones are only marked.
+    // A hook may deactivate or destroy its own or a later object, so liveness is tested at each.
     size_t count = order_.size();
     for (size_t i = 0; i < count; ++i) {
         Object* o = order_[i];
-        if (!o->IsLive()) continue;
-        for (size_t j = 0; j < o->behaviours_.size(); ++j) {
+        for (size_t j = 0; j < o->behaviours_.size() && o->IsLive(); ++j) {
             Behaviour* b = o->behaviours_[j].get();
-            if (!b->enabled_ || !b->created_) continue;
-            uint64_t epoch = activityEpoch_;
-            f(*b);
-            if (epoch != activityEpoch_ && !o->IsLive()) break;
+            if (b->enabled_ && b->created_) f(*b);
         }
     }
 }
 
 void Scene::RunFirstRunSteps() {
-    if (awaitingFirstRun_.empty()) return;
+    if (awaitingFirstRun_.empty() || !firstRunMayStart_) return;
+    firstRunMayStart_ = false; // a first-run step below may set it again, for the next frame
     // In scene order, as the frame steps go; behaviours created by a first-run step wait for
     // the next frame. A disabled behaviour or an inactive object keeps its place in the queue.
     // NOTE: the two queues swap buffers, so a steady frame (say, one disabled behaviour
@@ -249,28 +250,63 @@ void Scene::RunFirstRunSteps() {
     auto byOrder = [](const FirstRunEntry& a, const FirstRunEntry& b) { return a.order < b.order; };
     if (!std::is_sorted(firstRunBatch_.begin(), firstRunBatch_.end(), byOrder))
         std::sort(firstRunBatch_.begin(), firstRunBatch_.end(), byOrder);
+    startedBatch_.clear();
     for (const FirstRunEntry& entry : firstRunBatch_) {
-        Object* o = entry.handle.Get();
-        if (!o || o->destroyPending_) continue;
+        Object* o = entry.object;
+        if (o->destroyPending_) continue;
         Behaviour* b = entry.behaviour;
         if (!b->enabled_ || !o->IsLive()) {
             awaitingFirstRun_.push_back(entry);
             continue;
         }
         b->started_ = true;
+        startedBatch_.push_back(entry);
         b->FirstRun();
+    }
+    if (!startedBatch_.empty()) JoinStepLists(startedBatch_);
+}
+
+void Scene::JoinStepLists(const std::vector<FirstRunEntry>& started) {
+    auto byOrder = [](const FirstRunEntry& a, const FirstRunEntry& b) { return a.order < b.order; };
+    for (auto* list : {&frameSteppers_, &afterFrameSteppers_}) {
+        // Mostly the newest objects' behaviours: they go at the end.
+        if (list->empty() || list->back().order < started.front().order) {
+            list->insert(list->end(), started.begin(), started.end());
+            continue;
+        }
+        mergeScratch_.clear();
+        std::merge(list->begin(), list->end(), started.begin(), started.end(),
+                   std::back_inserter(mergeScratch_), byOrder);
+        list->swap(mergeScratch_);
     }
 }
 
+// Calls `step` on each listed behaviour that is enabled on a live object at the moment its turn
+// comes (a step may disable, deactivate or destroy later ones), and drops those that turned out
+// to have no such step. Nothing joins or leaves a list while it is walked.
+template <class Step>
+void Scene::WalkSteppers(std::vector<FirstRunEntry>& steppers, Step step) {
+    size_t kept = 0;
+    for (size_t i = 0; i < steppers.size(); ++i) {
+        FirstRunEntry entry = steppers[i];
+        if (entry.behaviour->enabled_ && entry.object->IsLive() && !step(*entry.behaviour))
+            continue;
+        steppers[kept++] = entry;
+    }
+    steppers.resize(kept);
+}
+
 void Scene::RunFrameSteps() {
-    ForEachLiveBehaviour([](Behaviour& b) {
-        if (b.started_ && !b.skipFrameStep_) b.FrameStep();
+    WalkSteppers(frameSteppers_, [](Behaviour& b) {
+        b.FrameStep();
+        return !b.skipFrameStep_;
     });
 }
 
 void Scene::RunAfterFrameSteps() {
-    ForEachLiveBehaviour([](Behaviour& b) {
-        if (b.started_ && !b.skipAfterFrame_) b.AfterFrame();
+    WalkSteppers(afterFrameSteppers_, [](Behaviour& b) {
+        b.AfterFrame();
+        return !b.skipAfterFrame_;
     });
 }
 

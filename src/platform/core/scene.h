@@ -99,12 +99,20 @@ public:
     void Destroy(Object& object);
     void Destroy(Handle handle);
     // The object a handle names, or nullptr.
-    Object* Resolve(ObjectId id) const;
+    Object* Resolve(ObjectId id) const {
+        if (!id || id.index >= slots_.size()) return nullptr;
+        const Slot& slot = slots_[id.index];
+        return slot.generation == id.generation ? slot.object.get() : nullptr;
+    }
     // The first live object with the tag, in scene order, or nullptr.
     Object* FindWithTag(std::string_view tag) const;
     std::vector<Object*> FindAllWithTag(std::string_view tag) const;
     // A root object by name, then a path below it ("Menu/Title"); inactive objects included.
     Object* Find(std::string_view path) const;
+    // Counts every change that can make a behaviour start or stop taking part in the frame (an
+    // object activated, deactivated or destroyed, a behaviour enabled or disabled): a system
+    // that keeps a list of its live parts works it out again only when this moved.
+    uint64_t LivenessChanges() const { return livenessChanges_; }
     // Objects not yet removed, in scene (creation) order.
     const std::vector<Object*>& Objects() const { return order_; }
     size_t LiveObjectCount() const;
@@ -142,6 +150,7 @@ public:
 
 private:
     friend class Object;
+    friend class Behaviour;
     struct Slot {
         std::unique_ptr<Object> object;
         uint32_t generation = 1;
@@ -155,7 +164,6 @@ private:
     };
 
     Object& NewObject(std::string name, Object* parent);
-    void NoteActivityChange() { ++activityEpoch_; }
     void BuildNode(const TemplateNode& node, Object* parent,
                    std::vector<std::pair<Object*, const TemplateNode*>>& built);
     // Runs creation and enable steps of `object` and its live descendants that have not run.
@@ -181,17 +189,34 @@ private:
     std::vector<Object*> order_;
     std::vector<Object*> pendingDestroy_;
     std::vector<DelayedCall> delayedCalls_;
-    // Behaviours created but not yet through their first-run step.
+    // A behaviour in a queue or list kept in scene order: `order` is its object's creation
+    // sequence, then its place on the object. The object is there until the end of the frame it
+    // is destroyed in, when its entries are taken out.
     struct FirstRunEntry {
-        Handle handle;
+        Object* object;
         Behaviour* behaviour;
         uint64_t order;
     };
+    // Behaviours created but not yet through their first-run step.
     std::vector<FirstRunEntry> awaitingFirstRun_;
+    // Set by what can let a waiting behaviour start (one joining the queue, a behaviour
+    // enabled, an object becoming active in the hierarchy): until then the queue is not looked
+    // at, since every entry in it would only wait again.
+    bool firstRunMayStart_ = false;
+    uint64_t livenessChanges_ = 0;
     std::vector<FirstRunEntry> firstRunBatch_;
+    std::vector<FirstRunEntry> startedBatch_;
+    // The behaviours through their first-run step that may have a frame step (an after-frame
+    // step), in scene order: the frame walks these, not every object. One leaves its list once
+    // its object is destroyed or once it turned out to have no such step.
+    std::vector<FirstRunEntry> frameSteppers_;
+    std::vector<FirstRunEntry> afterFrameSteppers_;
+    std::vector<FirstRunEntry> mergeScratch_;
     std::vector<Object*> destroyBatch_;
-    // Bumped by every activation change and destroy: a walk re-checks liveness only then.
-    uint64_t activityEpoch_ = 0;
+    // Behaviours that just ran their first-run step (in scene order) join both step lists.
+    void JoinStepLists(const std::vector<FirstRunEntry>& started);
+    template <class Step>
+    void WalkSteppers(std::vector<FirstRunEntry>& steppers, Step step);
     std::map<std::string, Template, std::less<>> templates_;
     std::map<std::string, float, std::less<>> tuning_;
     FrameDrawer* drawer_ = nullptr;

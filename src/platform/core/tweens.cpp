@@ -153,7 +153,14 @@ TweenRef& TweenRef::OnUpdate(std::function<void(float)> action) {
     return *this;
 }
 
-Tweens::Tweens(Scene& scene) : scene_(scene) {}
+Tweens::Tweens(Scene& scene) : scene_(scene) {
+    // A round keeps a few dozen tweens running at once: made here, none is allocated in a frame.
+    constexpr size_t kMadeAhead = 64;
+    tweens_.reserve(kMadeAhead);
+    spare_.reserve(kMadeAhead);
+    for (size_t i = 0; i < kMadeAhead; ++i)
+        spare_.push_back(std::make_unique<Tween>());
+}
 
 Tweens::~Tweens() = default;
 
@@ -264,11 +271,12 @@ void Tweens::Update(double scaledDelta, uint64_t frame) {
 }
 
 void Tweens::Advance(Tween& t, double scaledDelta) {
-    if (!IsLiveTarget(t)) {
+    Object* object = t.target.Get();
+    if (!object || object->IsDestroyPending()) {
         t.ended = true; // its object is gone: stop without a write or a completion
         return;
     }
-    Object& target = *t.target.Get();
+    Object& target = *object;
     t.stepped = true;
     if (t.begun && scaledDelta <= 0) return; // frozen time leaves everything as it is
     t.elapsed += scaledDelta;

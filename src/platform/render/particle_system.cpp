@@ -60,8 +60,7 @@ void ParticleSystem::Emit(float dt, Vec3 position, Quat rotation) {
     if (!(owed_ < kMaxOwed)) owed_ = kMaxOwed; // also a rate that is not a number
     const double whole = std::floor(owed_);
     owed_ -= whole;
-    for (int64_t n = std::min(static_cast<int64_t>(whole), FreeSlots()); n > 0; --n)
-        Spawn(position, rotation);
+    SpawnMany(std::min(static_cast<int64_t>(whole), FreeSlots()), position, rotation);
     cycleTime_ += dt;
     if (cycleTime_ < settings_.duration) return;
     if (settings_.looping && settings_.duration > 0) {
@@ -73,8 +72,7 @@ void ParticleSystem::Emit(float dt, Vec3 position, Quat rotation) {
 }
 
 void ParticleSystem::Burst(Vec3 position, Quat rotation) {
-    for (int64_t n = std::min<int64_t>(settings_.burst, FreeSlots()); n > 0; --n)
-        Spawn(position, rotation);
+    SpawnMany(std::min<int64_t>(settings_.burst, FreeSlots()), position, rotation);
 }
 
 int64_t ParticleSystem::FreeSlots() const {
@@ -82,28 +80,43 @@ int64_t ParticleSystem::FreeSlots() const {
     return std::max<int64_t>(0, capacity - static_cast<int64_t>(particles_.size()));
 }
 
-void ParticleSystem::Spawn(Vec3 position, Quat rotation) {
-    if (particles_.size() >= static_cast<std::size_t>(std::max(0, settings_.maxParticles))) return;
-    Particle p;
-    p.position = position;
-    p.velocity = rotation * RandomDirection() * settings_.speed;
-    p.lifetime = std::max(settings_.lifetime, 1e-4f);
-    p.color = settings_.startColor;
-    particles_.push_back(p);
+// The cone is worked out once for the whole batch: the settings cannot change within it.
+void ParticleSystem::SpawnMany(int64_t count, Vec3 position, Quat rotation) {
+    if (count <= 0) return;
+    const Cone cone = CurrentCone();
+    for (; count > 0; --count) {
+        if (particles_.size() >= static_cast<std::size_t>(std::max(0, settings_.maxParticles)))
+            return;
+        Particle p;
+        p.position = position;
+        p.velocity = rotation * RandomDirection(cone) * settings_.speed;
+        p.lifetime = std::max(settings_.lifetime, 1e-4f);
+        p.color = settings_.startColor;
+        particles_.push_back(p);
+    }
 }
 
-// A uniformly spread direction within the cone around settings_.direction.
-Vec3 ParticleSystem::RandomDirection() {
+// The frame of the cone around settings_.direction that directions are drawn in.
+ParticleSystem::Cone ParticleSystem::CurrentCone() const {
     const float pi = std::numbers::pi_v<float>;
-    Vec3 axis = Normalized(settings_.direction);
-    if (Length(axis) == 0) axis = {0, 1, 0};
+    Cone cone;
+    cone.axis = Normalized(settings_.direction);
+    if (Length(cone.axis) == 0) cone.axis = {0, 1, 0};
     float spread = std::clamp(settings_.spreadDegrees, 0.0f, 180.0f) * pi / 180.0f;
-    float cosTheta = 1 - Random01() * (1 - std::cos(spread));
+    cone.oneMinusCosSpread = 1 - std::cos(spread);
+    Vec3 helper = std::abs(cone.axis.y) < 0.9f ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
+    cone.u = Normalized(Cross(cone.axis, helper));
+    cone.v = Cross(cone.axis, cone.u);
+    return cone;
+}
+
+// A uniformly spread direction within the cone.
+Vec3 ParticleSystem::RandomDirection(const Cone& cone) {
+    const float pi = std::numbers::pi_v<float>;
+    float cosTheta = 1 - Random01() * cone.oneMinusCosSpread;
     float sinTheta = std::sqrt(std::max(0.0f, 1 - cosTheta * cosTheta));
     float phi = 2 * pi * Random01();
-    Vec3 helper = std::abs(axis.y) < 0.9f ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
-    Vec3 u = Normalized(Cross(axis, helper)), v = Cross(axis, u);
-    return axis * cosTheta + (u * std::cos(phi) + v * std::sin(phi)) * sinTheta;
+    return cone.axis * cosTheta + (cone.u * std::cos(phi) + cone.v * std::sin(phi)) * sinTheta;
 }
 
 // xorshift32: small, fast and the same on every platform.

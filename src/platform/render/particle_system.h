@@ -70,12 +70,17 @@ private:
     void Age(float dt);
     void Emit(float dt, Vec3 position, Quat rotation);
     void Burst(Vec3 position, Quat rotation);
-    void Spawn(Vec3 position, Quat rotation);
+    struct Cone {
+        Vec3 axis, u, v; // the cone's centre and two directions across it
+        float oneMinusCosSpread = 0;
+    };
+    void SpawnMany(int64_t count, Vec3 position, Quat rotation);
     int64_t FreeSlots() const;
 
     // Particles owed beyond this are dropped: no effect holds that many.
     static constexpr double kMaxOwed = 1 << 20;
-    Vec3 RandomDirection();
+    Cone CurrentCone() const;
+    Vec3 RandomDirection(const Cone& cone);
     float Random01();
 
     Settings settings_;

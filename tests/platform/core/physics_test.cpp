@@ -348,6 +348,26 @@ TEST(PhysicsContacts, APairThatStopsTakingPartHasSeparated) {
     }
 }
 
+TEST(PhysicsContacts, CollidersMadeOrDestroyedBetweenStepsTakePartFromTheNextStep) {
+    // Steps in which nothing else changes in between: what takes part is not left as it was.
+    PhysicsWorld w;
+    Object& before = w.MakeBox("before", {0, 0, 40}, {1, 1, 1});
+    w.Frames(3);
+    w.MakeBox("made", {0, 0, 0.3f}, {1, 1, 1});
+    w.Frames(2);
+    Object& plain = w.scene.Create("plain");
+    plain.SetPosition({0.2f, 0, 0});
+    w.Frames(2);
+    Collider::AddBox(plain, {}, {1, 1, 1});
+    w.Frames(2);
+    EXPECT_EQ(w.journal, (Names{"ball>made", "made>ball", "ball>plain"}));
+    w.scene.Destroy(before); // an earlier entry: the later ones move up
+    w.Frames(2);
+    w.MakeBox("last", {0, 0, -0.3f}, {1, 1, 1});
+    w.Frames();
+    EXPECT_EQ(w.ballLog.names, (Names{"made", "plain", "last"}));
+}
+
 TEST(PhysicsContacts, ADestroyedColliderLeavesNoPairBehind) {
     PhysicsWorld w;
     Object& first = w.MakeBox("first", {0, 0, 0.3f}, {1, 1, 1});

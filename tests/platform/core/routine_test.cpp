@@ -51,6 +51,29 @@ TEST_F(RoutineFixture, RunsAtOnceToItsFirstWaitThenResumesWhenTheWaitIsOver) {
     EXPECT_EQ(scene.routines().Count(), 0u);
 }
 
+Routine Counts(std::vector<std::string>& log, std::string name, int steps) {
+    for (int i = 1; i <= steps; ++i) {
+        co_await NextFrame();
+        log.push_back(name + std::to_string(i));
+    }
+}
+
+TEST_F(RoutineFixture, RoutinesStartedWhereEndedOnesWereKeepTheirOwnLocals) {
+    // Frames of ended routines are used again: routines alive together must never share one.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Frames(1); // every round starts between two frames
+        log.clear();
+        host.StartRoutine(Counts(log, "a", 2));
+        host.StartRoutine(Counts(log, "b", 3));
+        host.StartRoutine(Steps(log, 0.125f));
+        Frames(3);
+        EXPECT_EQ(log, (std::vector<std::string>{"start", "a1", "b1", "waited", "a2", "b2", "next",
+                                                 "b3"}));
+        EXPECT_EQ(scene.routines().Count(), 0u);
+    }
+}
+
 TEST_F(RoutineFixture, TimeScaleZeroHoldsWaitsButNotFrameWaits) {
     scene.time().SetTimeScale(0);
     host.StartRoutine(Steps(log, 0.1f));

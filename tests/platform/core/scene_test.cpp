@@ -36,6 +36,25 @@ private:
     std::vector<std::string>& log_;
 };
 
+// Has one of the two steps only: the frame loop must keep stepping it there, in its place.
+class OnlyAfterFrame : public Behaviour {
+public:
+    explicit OnlyAfterFrame(std::vector<std::string>& log) : log_(log) {}
+    void AfterFrame() override { log_.push_back(object().Name() + ".after"); }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+class OnlyFrameStep : public Behaviour {
+public:
+    explicit OnlyFrameStep(std::vector<std::string>& log) : log_(log) {}
+    void FrameStep() override { log_.push_back(object().Name() + ".frame"); }
+
+private:
+    std::vector<std::string>& log_;
+};
+
 struct Harness {
     Scene scene;
     FixedClock clock{1.0 / 60};
@@ -156,6 +175,177 @@ TEST_F(SceneFixture, FirstRunsKeepSceneOrderWhenAWaitingOneIsOvertakenByANewOne)
     Frame();
     EXPECT_EQ(log, (std::vector<std::string>{"b.first", "new.first", "a.frame", "b.frame",
                                              "new.frame", "a.after", "b.after", "new.after"}));
+}
+
+TEST_F(SceneFixture, ASteppedBehaviourSwitchedOffAndOnKeepsItsPlaceInSceneOrder) {
+    // Table: how b is switched off by a's frame step in frame 1 and on again by c's in frame 2
+    // (after b's turn: no frame step then, but its after-frame step). Frame 3 is in scene order.
+    struct Case {
+        const char* name;
+        std::function<void(Object& b, bool on)> set;
+    };
+    std::vector<Case> cases = {
+        {"behaviour disabled", [](Object& b, bool on) { b.Get<Recorder>()->SetEnabled(on); }},
+        {"object deactivated", [](Object& b, bool on) { b.SetActive(on); }},
+        {"parent deactivated", [](Object& b, bool on) { b.Parent()->SetActive(on); }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness f;
+        Recorder& a = f.Make("a");
+        Object& parent = f.scene.Create("p");
+        Object& b = f.Make("b", &parent).object();
+        Recorder& last = f.Make("c");
+        int frame = 0;
+        a.onFrame = [&] {
+            if (frame == 1) c.set(b, false);
+        };
+        last.onFrame = [&] {
+            if (frame == 2) c.set(b, true);
+        };
+        for (frame = 1; frame <= 3; ++frame)
+            f.Frame();
+        EXPECT_EQ(f.log,
+                  (std::vector<std::string>{
+                      "a.created", "a.enabled", "b.created", "b.enabled", "c.created",  "c.enabled",
+                      "a.first",   "b.first",   "c.first",   "a.frame",   "b.disabled", "c.frame",
+                      "a.after",   "c.after",   "a.frame",   "c.frame",   "b.enabled",  "a.after",
+                      "b.after",   "c.after",   "a.frame",   "b.frame",   "c.frame",    "a.after",
+                      "b.after",   "c.after"}));
+    }
+}
+
+TEST_F(SceneFixture, ABehaviourStartingLateStepsInSceneOrderAmongNewerOnes) {
+    // b waits disabled while the newer c starts; once b starts it steps between a and c.
+    Make("a");
+    Recorder& b = Make("b");
+    b.SetEnabled(false);
+    Frame();
+    Make("c");
+    Frame();
+    b.SetEnabled(true);
+    log.clear();
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"b.first", "a.frame", "b.frame", "c.frame", "a.after",
+                                             "b.after", "c.after"}));
+}
+
+TEST_F(SceneFixture, AWaitingBehaviourStartsTheFrameAfterItCanRun) {
+    // Table: what holds the behaviour back from its first run, and what lets it go, frames
+    // after it joined the queue.
+    struct Case {
+        const char* name;
+        std::function<void(Harness&f, Object&o)> hold, release;
+    };
+    std::vector<Case> cases = {
+        {"disabled", [](Harness&, Object& o) { o.Get<Recorder>()->SetEnabled(false); },
+         [](Harness&, Object& o) { o.Get<Recorder>()->SetEnabled(true); }},
+        {"object inactive", [](Harness&, Object& o) { o.SetActive(false); },
+         [](Harness&, Object& o) { o.SetActive(true); }},
+        {"parent inactive", [](Harness&, Object& o) { o.Parent()->SetActive(false); },
+         [](Harness&, Object& o) { o.Parent()->SetActive(true); }},
+        {"moved under an inactive object",
+         [](Harness& f, Object& o) {
+             Object& hidden = f.scene.Create("hidden");
+             hidden.SetActive(false);
+             o.SetParent(&hidden);
+         },
+         [](Harness&, Object& o) { o.SetParent(nullptr); }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness f;
+        Object& parent = f.scene.Create("p");
+        Object& o = f.Make("o", &parent).object();
+        c.hold(f, o);
+        for (int i = 0; i < 3; ++i)
+            f.Frame();
+        f.log.clear();
+        c.release(f, o);
+        f.Frame();
+        std::erase(f.log, "o.enabled");
+        EXPECT_EQ(f.log, (std::vector<std::string>{"o.first", "o.frame", "o.after"}));
+    }
+}
+
+TEST_F(SceneFixture, ABehaviourWithOneStepIsSteppedThereInItsPlace) {
+    Make("a");
+    scene.Create("late").Add<OnlyAfterFrame>(log);
+    scene.Create("early").Add<OnlyFrameStep>(log);
+    Make("z");
+    log.clear();
+    Frame();
+    Frame();
+    std::vector<std::string> frame = {"a.first", "z.first", "a.frame",    "early.frame",
+                                      "z.frame", "a.after", "late.after", "z.after"};
+    std::vector<std::string> expected = frame;
+    expected.insert(expected.end(), frame.begin() + 2, frame.end());
+    EXPECT_EQ(log, expected);
+}
+
+TEST_F(SceneFixture, LivenessFollowsEveryActiveFlagAndParentChange) {
+    Object& root = scene.Create("root");
+    Object& mid = scene.Create("mid", &root);
+    Object& leaf = scene.Create("leaf", &mid);
+    Object& other = scene.Create("other");
+    auto live = [&] {
+        std::string names;
+        for (Object* o : scene.Objects())
+            names += o->IsLive() ? o->Name() + " " : "";
+        return names;
+    };
+    EXPECT_EQ(live(), "root mid leaf other ");
+    root.SetActive(false);
+    EXPECT_EQ(live(), "other ");
+    leaf.SetParent(&other);
+    EXPECT_EQ(live(), "leaf other ");
+    mid.SetActive(false);
+    root.SetActive(true);
+    EXPECT_EQ(live(), "root leaf other ");
+    leaf.SetParent(&mid);
+    EXPECT_EQ(live(), "root other ");
+    Object& kid = scene.Create("kid", &leaf);
+    EXPECT_FALSE(kid.ActiveInHierarchy());
+    mid.SetActive(true);
+    EXPECT_EQ(live(), "root mid leaf other kid ");
+    // A live object moved under a destroyed, inactive one is not live until that one is gone;
+    // then it is a root of its own.
+    other.SetActive(false);
+    scene.Destroy(other);
+    leaf.SetParent(&other);
+    EXPECT_EQ(live(), "root mid ");
+    Frame();
+    EXPECT_EQ(leaf.Parent(), nullptr);
+    EXPECT_EQ(live(), "root mid leaf kid ");
+}
+
+TEST_F(SceneFixture, LivenessChangesCountEveryChangeOfWhatTakesPart) {
+    // Systems that keep lists of their live parts rebuild them only when the count moved.
+    struct Case {
+        const char* name;
+        std::function<void(Harness& f, Object& o)> act;
+    };
+    std::vector<Case> cases = {
+        {"deactivated", [](Harness&, Object& o) { o.SetActive(false); }},
+        {"parent deactivated", [](Harness&, Object& o) { o.Parent()->SetActive(false); }},
+        {"moved under an inactive object",
+         [](Harness& f, Object& o) {
+             Object& hidden = f.scene.Create("hidden");
+             hidden.SetActive(false);
+             o.SetParent(&hidden);
+         }},
+        {"destroyed", [](Harness& f, Object& o) { f.scene.Destroy(o); }},
+        {"behaviour disabled", [](Harness&, Object& o) { o.Get<Recorder>()->SetEnabled(false); }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness f;
+        Object& o = f.Make("o", &f.scene.Create("p")).object();
+        f.Frame();
+        uint64_t before = f.scene.LivenessChanges();
+        c.act(f, o);
+        EXPECT_NE(f.scene.LivenessChanges(), before);
+    }
 }
 
 TEST_F(SceneFixture, AnObjectFirstActivatedLaterIsCreatedThen) {
