@@ -28,6 +28,10 @@ public:
         : renderer_(renderer), config_(config) {}
 
     void Draw(Scene& scene) override {
+        // The first frame builds in the driver only what it draws, the soonest it can be shown;
+        // every other kind is built before the second, in the slack of a menu frame, so no
+        // later frame builds one.
+        if (++draws_ == 2) renderer_.WarmUp();
         if (!glyphsPrepared_) {
             // Every label's glyphs, shown yet or not, before the first frame needs any.
             CollectEveryLabel(scene, list_);
@@ -59,6 +63,7 @@ private:
     const WindowRunConfig& config_;
     DrawList list_;
     bool glyphsPrepared_ = false;
+    int draws_ = 0;
 };
 
 // The sound device opens on a worker once the first frame is shown: opening it can take longer
@@ -151,6 +156,7 @@ OpenWindow OpenWindowed(const WindowRunConfig& config, std::string& error) {
     startup::Mark("window");
     Renderer::Options look;
     if (!config.fontPath.empty()) look.fontPath = config.fontPath;
+    look.warmUpAtCreate = false; // WindowDrawer warms up after the first frame
     if (open.window) open.renderer = Renderer::Create(*open.window, look, error);
     if (!open.renderer) open.window.reset();
     startup::Mark("renderer");

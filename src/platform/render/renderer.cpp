@@ -173,11 +173,8 @@ constexpr bool kFencedFrames = true;
 // Glyphs queued ahead (PrepareGlyphs) rendered per frame: a small, steady share of a frame.
 constexpr int kGlyphsAheadPerFrame = 12;
 
-// One item of every kind a frame draws, in every layer and pass, each shrunk to nothing: drawn
-// once when the renderer is made, so the driver builds all it builds at a program's first use
-// (software drivers compile each program for the state it is drawn with) before the first
-// frame, and that frame compiles nothing. It is drawn into one pixel (a scissor), so it shades
-// next to nothing, and the next frame clears that pixel.
+// One item of every kind a frame draws, in every layer and pass, each shrunk to (next to)
+// nothing: drawn by WarmUp() into one pixel (a scissor), so it shades next to nothing.
 void FillWarmUp(DrawList& list) {
     const Mat4 nothing = Mat4::Trs({0, 0, 5}, Quat{}, {0, 0, 0});
     list.sky.enabled = true;
@@ -187,14 +184,15 @@ void FillWarmUp(DrawList& list) {
                 list.meshes.AddSlot() = {kind, pass, nothing, Color{1, 1, 1, alpha}, {}};
         }
         list.meshes.AddSlot() = {MeshKind::Sprite, pass, nothing, Color{1, 1, 1, 1}, {0.5f, 0, 0}};
+        // A label and a strip shrunk to nothing would be left out: these are only tiny.
         TextItem& text = list.texts.AddSlot();
         text.text = "0";
         text.pass = pass;
-        text.model = nothing;
+        text.model = Mat4::Trs({0, 0, 5}, Quat{}, {1e-3f, 1e-3f, 1e-3f});
         text.outline = 0.1f;
     }
     LineStripItem& line = list.lines.AddSlot();
-    line.points = {{{0, 0, 5}, 0, {}}, {{0, 0, 5}, 0, {}}};
+    line.points = {{{0, 0, 5}, 1e-3f, {}}, {{0, 1e-3f, 5}, 1e-3f, {}}};
     list.particles.AddSlot() = {{0, 0, 5}, 0, {}};
 }
 
@@ -281,12 +279,7 @@ bool Renderer::Init(const Options& options, std::string& error) {
     r.textProgram.Use();
     gl.Uniform1i(r.textUniforms.atlas, 0);
     gl.UseProgram(0);
-    DrawList warmUp;
-    FillWarmUp(warmUp);
-    gl.Enable(GL_SCISSOR_TEST);
-    gl.Scissor(0, 0, 1, 1);
-    Draw(warmUp);
-    gl.Disable(GL_SCISSOR_TEST);
+    if (options.warmUpAtCreate) WarmUp();
     log::Line("renderer ready on " + window_.GlVersion() +
               (window_.Samples() > 1 ? ", " + std::to_string(window_.Samples()) + "x MSAA" : ""));
     return true;
@@ -296,7 +289,24 @@ Vec2 Renderer::ScreenSize() const {
     return window_.DrawableSize();
 }
 
+void Renderer::WarmUp() {
+    DrawList warmUp;
+    FillWarmUp(warmUp);
+    const GlApi& gl = impl_->gl;
+    // No clear here: a clear of part of the buffer is itself a draw the driver builds a routine
+    // for, which no frame needs (a frame clears the whole buffer).
+    gl.Enable(GL_SCISSOR_TEST);
+    gl.Scissor(0, 0, 1, 1);
+    DrawFrame(warmUp, false);
+    gl.Disable(GL_SCISSOR_TEST);
+    warmedUp_ = true;
+}
+
 void Renderer::Draw(const DrawList& list) {
+    DrawFrame(list, true);
+}
+
+void Renderer::DrawFrame(const DrawList& list, bool clear) {
     Impl& r = *impl_;
     stats_ = FrameStats{};
     // Before anything of this frame reaches the driver (the glyph uploads included), the frame
@@ -310,7 +320,7 @@ void Renderer::Draw(const DrawList& list) {
     stats_.glyphsAhead = r.atlas.RenderQueued(kGlyphsAheadPerFrame);
     r.meshes.Gather(list.meshes, ViewMatrix(list.world), ViewMatrix(list.ui));
     stats_.meshInstances = r.meshes.InstanceCount();
-    BeginFrame(list, screen);
+    BeginFrame(list, screen, clear);
 
     // World: opaque shapes write depth; the sky then fills only what they left at the far
     // plane, so no pixel is shaded twice; then everything blended, which only tests depth.
@@ -398,17 +408,19 @@ void Renderer::PrepareText(const DrawList& list, const Mat4& worldVp, const Mat4
     stats_.glyphsDrawn = r.worldText.GlyphCount() + r.uiText.GlyphCount();
 }
 
-void Renderer::BeginFrame(const DrawList& list, Vec2 screen) {
+void Renderer::BeginFrame(const DrawList& list, Vec2 screen, bool clear) {
     Impl& r = *impl_;
     const GlApi& gl = r.gl;
     r.state.Forget();
     r.textureBound = false;
     r.solid.setFor = r.sprite.setFor = -1;
     gl.Viewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
-    const Color& bg = list.world.background;
-    gl.ClearColor(bg.r, bg.g, bg.b, 1);
-    r.state.DepthWrite(true);
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (clear) {
+        const Color& bg = list.world.background;
+        gl.ClearColor(bg.r, bg.g, bg.b, 1);
+        r.state.DepthWrite(true);
+        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     if (r.frameCount == 0) {
         gl.DepthFunc(GL_LEQUAL);
         // Cameras look down their +z with x to the right, a mirror of OpenGL's view space, so

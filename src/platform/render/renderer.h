@@ -30,6 +30,9 @@ public:
         // round shows and what the menus' texts need, rendered ahead at the first frames.
         int glyphAtlasWidth = 2048, glyphAtlasHeight = 2048;
         bool instanced = true; // false draws every mesh with its own call (a baseline)
+        // Create() ends with WarmUp(). False leaves it to the caller: a first frame drawn
+        // straight away then builds only what it draws (see WarmUp).
+        bool warmUpAtCreate = true;
     };
 
     // Builds shaders, shapes and the glyph atlas on `window`'s context; `window` must outlive
@@ -50,6 +53,14 @@ public:
     // nothing. Each Draw() renders a few of them, after its own labels'. Returns the number
     // queued.
     int PrepareGlyphs(const DrawList& labels, std::string_view characters);
+
+    // Draws one item of every kind, in every layer and pass, into one pixel of the back buffer,
+    // so that whatever the driver builds at a kind's first use (software drivers compile a
+    // routine per program and state) is built now rather than in a later frame. Clears nothing;
+    // the next Draw() clears that pixel. Cheap once done: each kind is built once.
+    void WarmUp();
+    // Whether WarmUp() has run on this renderer.
+    bool WarmedUp() const { return warmedUp_; }
 
     // What the last Draw() cost.
     const FrameStats& LastFrame() const { return stats_; }
@@ -75,7 +86,8 @@ private:
     struct Impl;
     explicit Renderer(Window& window);
     bool Init(const Options& options, std::string& error);
-    void BeginFrame(const DrawList& list, Vec2 screen);
+    void DrawFrame(const DrawList& list, bool clear);
+    void BeginFrame(const DrawList& list, Vec2 screen, bool clear);
     void PrepareText(const DrawList& list, const Mat4& worldVp, const Mat4& uiVp, Vec2 screen);
     void WaitForFrame(int slot);
     void DrawSky(const SkyGradient& sky);
@@ -88,6 +100,7 @@ private:
     Window& window_;
     std::unique_ptr<Impl> impl_;
     FrameStats stats_;
+    bool warmedUp_ = false;
 };
 
 } // namespace engine

@@ -191,6 +191,10 @@ void main() {
 // Glyph quads: positions in world space, from the single-channel glyph atlas either coverage
 // (edge below 0) or an outline glyph's distance field, covered above the edge and anti-aliased
 // over one pixel.
+// NOTE: the fragment shader reads its row (gl_FragCoord.y, never below 0) as the solid program's
+// fog does, so both take the same fragment inputs (a colour, three more values, the row): the
+// software driver builds its per-triangle set-up routine once per such set, at the first draw,
+// and the first frame then builds one less.
 inline constexpr const char* kTextVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -218,7 +222,7 @@ void main() {
     float texel = texture(uAtlas, vUv).r;
     float ring = clamp((texel - vEdge) / max(fwidth(texel), 1e-3) + 0.5, 0.0, 1.0);
     float coverage = vEdge < 0.0 ? texel : ring;
-    if (coverage <= 0.0) discard;
+    if (coverage <= 0.0 || gl_FragCoord.y < 0.0) discard;
     fragColor = vec4(vColor.rgb, vColor.a * coverage);
 }
 )";

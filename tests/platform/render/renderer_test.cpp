@@ -616,6 +616,45 @@ TEST_P(RendererTest, FogFadesFarBoxesIntoTheSky) {
     EXPECT_LT(Distance(PixelAt(Xy(f)), Lerp(kSkyBottom, kSkyTop, t)), 0.03f);
 }
 
+// A renderer made without its warm-up draws its first frame as a warmed one does; the warm-up,
+// run later between two frames, touches only the one pixel it draws into (the bottom left) and
+// leaves nothing behind that changes the next frame.
+TEST_P(RendererTest, WarmUpBetweenFramesTouchesOnePixelAndChangesNoFrame) {
+    DrawList list;
+    FillScene(list, screen);
+    list.sky = {true, kSkyBottom, kSkyTop, std::nullopt};
+    DrawAndCapture(list, "_warmed");
+    const Image warmed = image;
+    Renderer::Options options;
+    options.warmUpAtCreate = false;
+    target.reset(); // the warmed one's context goes first
+    target = std::make_unique<GlTarget>(GetParam(), options);
+    ASSERT_TRUE(target->Ready());
+    EXPECT_FALSE(renderer().WarmedUp());
+    renderer().Draw(list);
+    renderer().ReadPixels(image);
+    const Image first = image;
+    renderer().WarmUp();
+    EXPECT_TRUE(renderer().WarmedUp());
+    renderer().ReadPixels(image);
+    const Image afterWarmUp = image;
+    target->window->Present();
+    DrawAndCapture(list, "_next");
+    const int w = first.Width(), h = first.Height();
+    int firstDiffers = 0, warmUpChanged = 0, nextDiffers = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            firstDiffers += Distance(first.At(x, y), warmed.At(x, y)) > 0;
+            nextDiffers += Distance(image.At(x, y), first.At(x, y)) > 0;
+            if (x == 0 && y == h - 1) continue;
+            warmUpChanged += Distance(afterWarmUp.At(x, y), first.At(x, y)) > 0;
+        }
+    }
+    EXPECT_EQ(firstDiffers, 0);
+    EXPECT_EQ(warmUpChanged, 0);
+    EXPECT_EQ(nextDiffers, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Apis, RendererTest,
                          ::testing::Values(GraphicsApi::DesktopGL, GraphicsApi::GLES),
                          [](const auto& info) {
