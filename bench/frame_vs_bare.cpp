@@ -301,30 +301,33 @@ void PrintSlowFrames(const Samples& bare, const Samples& game) {
                 count(game.frames, gameLimit, [](const Frame& f) { return f.resets > 0; }),
                 count(game.frames, gameLimit, [](const Frame& f) { return f.created > 0; }),
                 count(game.frames, gameLimit, [](const Frame& f) { return f.destroyed > 0; }));
-    auto row = [&](const char* what, auto&& field, double scale, const char* unit) {
-        std::printf("    %-32s %9.3f %9.3f %s\n", what, MeanOver(game.frames, slow, field) * scale,
-                    MeanOver(game.frames, steady, field) * scale, unit);
+    struct Row {
+        const char* what;
+        double (*field)(const Frame&);
+        double scale;
+        const char* unit;
+    };
+    static constexpr Row kRows[] = {
+        {"wall, mean", [](const Frame& f) { return f.wall; }, 1e3, "ms"},
+        {"draw (collect + renderer), mean", [](const Frame& f) { return f.draw; }, 1e3, "ms"},
+        {"of it GPU wait (fence), mean", [](const Frame& f) { return f.gpuWait; }, 1e3, "ms"},
+        {"present, mean", [](const Frame& f) { return f.present; }, 1e3, "ms"},
+        {"glFinish after it, mean", [](const Frame& f) { return f.finish; }, 1e3, "ms"},
+        {"the rest (events, logic), mean",
+         [](const Frame& f) { return f.wall - f.draw - f.present - f.finish; }, 1e3, "ms"},
+        {"allocations, mean", [](const Frame& f) { return static_cast<double>(f.allocations); }, 1,
+         ""},
+        {"objects made, mean", [](const Frame& f) { return static_cast<double>(f.created); }, 1,
+         ""},
+        {"glyphs rendered ahead, mean", [](const Frame& f) { return static_cast<double>(f.ahead); },
+         1, ""},
     };
     std::printf("  the game's slow frames against its others    slow     other\n");
-    row(
-        "wall, mean", [](const Frame& f) { return f.wall; }, 1e3, "ms");
-    row(
-        "draw (collect + renderer), mean", [](const Frame& f) { return f.draw; }, 1e3, "ms");
-    row(
-        "of it GPU wait (fence), mean", [](const Frame& f) { return f.gpuWait; }, 1e3, "ms");
-    row(
-        "present, mean", [](const Frame& f) { return f.present; }, 1e3, "ms");
-    row(
-        "glFinish after it, mean", [](const Frame& f) { return f.finish; }, 1e3, "ms");
-    row(
-        "the rest (events, logic), mean",
-        [](const Frame& f) { return f.wall - f.draw - f.present - f.finish; }, 1e3, "ms");
-    row(
-        "allocations, mean", [](const Frame& f) { return f.allocations; }, 1, "");
-    row(
-        "objects made, mean", [](const Frame& f) { return f.created; }, 1, "");
-    row(
-        "glyphs rendered ahead, mean", [](const Frame& f) { return f.ahead; }, 1, "");
+    for (const Row& r : kRows) {
+        std::printf("    %-32s %9.3f %9.3f %s\n", r.what,
+                    MeanOver(game.frames, slow, r.field) * r.scale,
+                    MeanOver(game.frames, steady, r.field) * r.scale, r.unit);
+    }
 }
 
 void PrintPass(const char* name, const Samples& bare, const Samples& game) {

@@ -94,8 +94,7 @@ void Object::SetParent(Object* parent, bool keepWorldTransform) {
         localScale_ = {parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
                        parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
                        parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z};
-        MarkStale(kAllStale);
-        SetWorldPositionRaw(worldPos);
+        SetWorldPositionRaw(worldPos); // everything here is still marked out of date
     }
     PropagateActivation(wasActive);
 }

@@ -120,9 +120,10 @@ Channels Mix(const Channels& from, const Channels& to, float f) {
     return mixed;
 }
 
-bool IsLiveTarget(const Tween& t) {
+// The tween's object, or null once it is gone or going.
+Object* LiveTarget(const Tween& t) {
     Object* object = t.target.Get();
-    return object && !object->IsDestroyPending();
+    return object && !object->IsDestroyPending() ? object : nullptr;
 }
 
 TweenRef Setup(Tweens& tweens, Tween& t, Kind kind, Channels to) {
@@ -271,8 +272,8 @@ void Tweens::Update(double scaledDelta, uint64_t frame) {
 }
 
 void Tweens::Advance(Tween& t, double scaledDelta) {
-    Object* object = t.target.Get();
-    if (!object || object->IsDestroyPending()) {
+    Object* object = LiveTarget(t);
+    if (!object) {
         t.ended = true; // its object is gone: stop without a write or a completion
         return;
     }
@@ -297,7 +298,7 @@ void Tweens::Land(Tween& t, Object& target) {
     if (t.onUpdate && !t.ended) t.onUpdate(1);
     if (t.ended) return; // cancelled by its own action: no completion
     t.ended = true;
-    if (t.onComplete && IsLiveTarget(t)) t.onComplete();
+    if (t.onComplete && LiveTarget(t)) t.onComplete();
 }
 
 void Tweens::Sweep() {
