@@ -116,24 +116,34 @@ void main() {
 )";
 
 // A full-screen triangle at the far plane with a vertical gradient; needs no vertex data.
+// NOTE: the sky takes the solid program's fragment inputs (three values, then four, and the row:
+// see kTextVertex), so the first frame's software set-up routine serves it too. The first value
+// is the height up the screen; the six others are other sums of the corner's place, each at
+// least 0 wherever the triangle covers the screen, and only lower the gradient's low end (0)
+// where they could not: they are different values, as the linker keeps one input of equal ones.
 inline constexpr const char* kSkyVertex = R"(
-out float vHeight;
+out vec3 vSkyA;
+out vec4 vSkyB;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vHeight = p.y;
+    vSkyA = vec3(p.y, p.x, p.x + p.y);
+    vSkyB = vec4(p.x * p.y, p.y * p.y, p.x * p.x, 2.0 - p.x);
     gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(
-in float vHeight;
+in vec3 vSkyA;
+in vec4 vSkyB;
 uniform vec4 uBottom;
 uniform vec4 uMiddle;
 uniform vec4 uTop;
 uniform float uHasMiddle;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    float t = clamp(vHeight, 0.0, 1.0);
+    float low = min(min(min(vSkyA.y, vSkyA.z), min(vSkyB.x, vSkyB.y)),
+                    min(min(vSkyB.z, vSkyB.w), gl_FragCoord.y));
+    float t = clamp(vSkyA.x, min(low, 0.0), 1.0);
     vec4 two = mix(uBottom, uTop, t);
     vec4 three = t < 0.5 ? mix(uBottom, uMiddle, t * 2.0) : mix(uMiddle, uTop, t * 2.0 - 1.0);
     fragColor = vec4((uHasMiddle > 0.5 ? three : two).rgb, 1.0);
