@@ -97,6 +97,12 @@ void SetUpParticleArray(const GlApi& gl, StreamArray& a, GLuint& corners) {
     }
 }
 
+void StartProgram(ShaderProgram& program, const GlApi& gl, bool es,
+                  const shaders::ProgramSource& source) {
+    program.Start(gl, es, source.name, {source.vertex[0], source.vertex[1]},
+                  {source.fragment[0], source.fragment[1]});
+}
+
 // Uniform locations, looked up once when the programs are built.
 // Of either mesh program (the sprite program has no light: -1, and setting it does nothing).
 struct MeshUniforms {
@@ -110,10 +116,8 @@ struct MeshProgram {
     MeshUniforms uniforms{};
     int setFor = -1; // a RenderPass, or -1 for none yet this frame
 
-    void Start(const GlApi& gl, bool es, const char* name, const char* vertex,
-               const char* fragment) {
-        program.Start(gl, es, name, {shaders::kMeshVertexCommon, vertex},
-                      {shaders::kMeshFragmentCommon, fragment});
+    void Start(const GlApi& gl, bool es, const shaders::ProgramSource& source) {
+        StartProgram(program, gl, es, source);
     }
     bool Finish(std::string& error) {
         if (!program.Finish(error)) return false;
@@ -246,12 +250,12 @@ bool Renderer::Init(const Options& options, std::string& error) {
     using namespace shaders;
     // Every program is handed to the driver first and checked only after the font, the atlas
     // and the shapes are made, so a driver that compiles on its own threads overlaps them.
-    r.solid.Start(gl, es, "solid", kSolidVertex, kSolidFragment);
-    r.sprite.Start(gl, es, "sprite", kSpriteVertex, kSpriteFragment);
-    r.skyProgram.Start(gl, es, "sky", kSkyVertex, kSkyFragment);
-    r.colorProgram.Start(gl, es, "line", kColorVertex, kColorFragment);
-    r.particleProgram.Start(gl, es, "particle", kParticleVertex, kParticleFragment);
-    r.textProgram.Start(gl, es, "text", kTextVertex, kTextFragment);
+    r.solid.Start(gl, es, kSolidProgram);
+    r.sprite.Start(gl, es, kSpriteProgram);
+    StartProgram(r.skyProgram, gl, es, kSkyProgram);
+    StartProgram(r.colorProgram, gl, es, kLineProgram);
+    StartProgram(r.particleProgram, gl, es, kParticleProgram);
+    StartProgram(r.textProgram, gl, es, kTextProgram);
     r.state.Attach(gl);
     if (!r.atlas.Create(gl, options.fontPath, options.glyphAtlasWidth, options.glyphAtlasHeight,
                         error))

@@ -202,39 +202,60 @@ void main() {
 // (edge below 0) or an outline glyph's distance field, covered above the edge and anti-aliased
 // over one pixel.
 // NOTE: the fragment shader reads its row (gl_FragCoord.y, never below 0) as the solid program's
-// fog does, so both take the same fragment inputs (a colour, three more values, the row): the
-// software driver builds its per-triangle set-up routine once per such set, at the first draw,
-// and the first frame then builds one less.
+// fog does, and its coordinate and edge as one three-value input, so both take the same fragment
+// inputs (three values, a colour, the row): the software driver builds its per-triangle set-up
+// routine once per such set, at the first draw, and the first frame then builds one less.
 inline constexpr const char* kTextVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aEdge;
 uniform mat4 uViewProjection;
-out vec2 vUv;
+out vec3 vGlyph; // the atlas coordinate, then the edge
 out vec4 vColor;
-out float vEdge;
 void main() {
-    vUv = aUv;
+    vGlyph = vec3(aUv, aEdge);
     vColor = aColor;
-    vEdge = aEdge;
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
 inline constexpr const char* kTextFragment = R"(
-in vec2 vUv;
+in vec3 vGlyph;
 in vec4 vColor;
-in float vEdge;
 uniform sampler2D uAtlas;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    float texel = texture(uAtlas, vUv).r;
-    float ring = clamp((texel - vEdge) / max(fwidth(texel), 1e-3) + 0.5, 0.0, 1.0);
-    float coverage = vEdge < 0.0 ? texel : ring;
+    float texel = texture(uAtlas, vGlyph.xy).r;
+    float ring = clamp((texel - vGlyph.z) / max(fwidth(texel), 1e-3) + 0.5, 0.0, 1.0);
+    float coverage = vGlyph.z < 0.0 ? texel : ring;
     if (coverage <= 0.0 || gl_FragCoord.y < 0.0) discard;
     fragColor = vec4(vColor.rgb, vColor.a * coverage);
 }
 )";
+
+// Each program's two stages, each in two parts that follow one another (the second empty where
+// one part is the whole stage), as the renderer builds them.
+struct ProgramSource {
+    const char* name;
+    const char* vertex[2];
+    const char* fragment[2];
+};
+
+inline constexpr ProgramSource kSolidProgram{
+    "solid", {kMeshVertexCommon, kSolidVertex}, {kMeshFragmentCommon, kSolidFragment}};
+inline constexpr ProgramSource kSpriteProgram{
+    "sprite", {kMeshVertexCommon, kSpriteVertex}, {kMeshFragmentCommon, kSpriteFragment}};
+inline constexpr ProgramSource kSkyProgram{"sky", {kSkyVertex, ""}, {kSkyFragment, ""}};
+inline constexpr ProgramSource kLineProgram{"line", {kColorVertex, ""}, {kColorFragment, ""}};
+inline constexpr ProgramSource kParticleProgram{
+    "particle", {kParticleVertex, ""}, {kParticleFragment, ""}};
+inline constexpr ProgramSource kTextProgram{"text", {kTextVertex, ""}, {kTextFragment, ""}};
+
+// The programs that take one set of fragment inputs, so the software driver builds a single
+// per-triangle set-up routine for all of them at the first frame: every kind a menu frame draws
+// but sprites, whose shape needs more inputs than the others could read at no cost.
+inline constexpr const ProgramSource* kOneFragmentInputSet[] = {&kSolidProgram, &kTextProgram,
+                                                                &kSkyProgram};
 
 } // namespace engine::shaders
