@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -103,10 +106,18 @@ bool GlyphAtlas::Create(const GlApi& gl, const std::string& fontPath, int width,
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    std::vector<std::uint8_t> zeros(static_cast<std::size_t>(width) * height, 0);
+    // Zeroed by the system as it hands the pages over (a block this large is mapped afresh), so
+    // the megabytes the atlas starts from are never written here before the driver copies them.
+    std::unique_ptr<std::uint8_t, decltype(&std::free)> zeros(
+        static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(width) * height, 1)),
+        &std::free);
+    if (zeros == nullptr) {
+        error = "no memory for a glyph atlas of " + std::to_string(width) + "x" +
+                std::to_string(height);
+        return false;
+    }
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE,
-                  zeros.data());
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, zeros.get());
     glyphs_.reserve(1024);
     kerning_.reserve(1024);
     return true;
