@@ -1,7 +1,8 @@
-// The programs meant to share one set of fragment inputs do, as the driver reports each fragment
-// stage's active inputs: a program that reads one more input, or one of another size, or stops
-// reading its row, would have the software driver build one more set-up routine at the first
-// frame.
+// The programs meant to share one set of fragment inputs declare it alike, as the driver lists
+// each fragment stage's inputs: a program that declared one more input, or one of another size,
+// or stopped reading its row, would have the software driver build one more set-up routine at the
+// first frame. (The listing of a fragment stage linked on its own holds every input it declares;
+// that each is read too the driver does not say.)
 #include "platform/render/gl_api.h"
 #include "platform/render/shader_sources.h"
 #include "platform/render/window.h"
@@ -47,9 +48,9 @@ protected:
     std::vector<std::string> FragmentInputs(const shaders::ProgramSource& source) {
         const char* parts[] = {window->IsGles() ? "#version 300 es\nprecision highp float;\n"
                                                 : "#version 330 core\n",
-                               source.fragment[0], source.fragment[1]};
+                               source.fragment[0], source.fragment[1], source.fragment[2]};
         GLuint shader = gl.CreateShader(GL_FRAGMENT_SHADER);
-        gl.ShaderSource(shader, 3, parts, nullptr);
+        gl.ShaderSource(shader, 4, parts, nullptr);
         gl.CompileShader(shader);
         GLuint program = gl.CreateProgram();
         parameteri(program, GL_PROGRAM_SEPARABLE, GL_TRUE);
@@ -91,16 +92,22 @@ protected:
     PFNGLPROGRAMPARAMETERIPROC parameteri = nullptr;
 };
 
-TEST_F(FragmentInputsTest, SolidTextAndSkyProgramsReadOneSetOfFragmentInputs) {
+// Types by name, as the listing gives them.
+std::string Of(GLenum type) {
+    return "type " + std::to_string(type) + " x1";
+}
+
+TEST_F(FragmentInputsTest, EveryProgramOfAMenuFrameReadsOneSetOfFragmentInputs) {
     const std::vector<std::string> solid = FragmentInputs(shaders::kSolidProgram);
-    // Three values, a colour's four and the row.
-    EXPECT_EQ(solid, (std::vector<std::string>{"gl_FragCoord",
-                                               "type " + std::to_string(GL_FLOAT_VEC3) + " x1",
-                                               "type " + std::to_string(GL_FLOAT_VEC4) + " x1"}));
+    // Three values, a colour's four, a sprite's place, half size and shape, and the row.
+    std::vector<std::string> expected = {"gl_FragCoord",    Of(GL_FLOAT_VEC2), Of(GL_FLOAT_VEC2),
+                                         Of(GL_FLOAT_VEC3), Of(GL_FLOAT_VEC4), Of(GL_FLOAT_VEC4)};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(solid, expected);
     for (const shaders::ProgramSource* program : shaders::kOneFragmentInputSet)
         EXPECT_EQ(FragmentInputs(*program), solid) << program->name;
-    // The query tells sets apart: the sprite's shape reads more.
-    EXPECT_NE(FragmentInputs(shaders::kSpriteProgram), solid);
+    // The listing tells sets apart: the line program reads a colour alone.
+    EXPECT_EQ(FragmentInputs(shaders::kLineProgram), std::vector<std::string>{Of(GL_FLOAT_VEC4)});
 }
 
 } // namespace
