@@ -211,16 +211,17 @@ struct Renderer::Impl {
     MeshBatches meshes;
     GlyphAtlas atlas;
     TextBatch worldText, uiText, overlayText, measure;
+    LineStripBuilder lineBuilder;
+    std::vector<GpuParticle> particleStaging;
+    StreamArray lines, particles, text;
+    GLuint particleCorners = 0, skyVao = 0;
 
+    // The labels of a pass, laid out.
     const TextBatch& TextOf(RenderPass pass) const {
         return pass == RenderPass::World ? worldText
                : pass == RenderPass::Ui  ? uiText
                                          : overlayText;
     }
-    LineStripBuilder lineBuilder;
-    std::vector<GpuParticle> particleStaging;
-    StreamArray lines, particles, text;
-    GLuint particleCorners = 0, skyVao = 0;
 
     ~Impl() {
         if (gl.DeleteVertexArrays == nullptr) return;
