@@ -8,9 +8,10 @@ namespace engine::shaders {
 // fragment inputs: three values, a colour's four, two more, then flat two and four (a sprite's
 // place in its rectangle, half size and shape), and the row (gl_FragCoord.y). The software driver
 // builds a per-triangle set-up routine, about 5 ms, at the first draw of each such set, so the
-// first frame builds one instead of one per program. A program keeps an input only when it reads
-// it, and keeps one of equal values only: each program writes values of its own to the inputs
-// it has no use for and reads them where they change nothing (ShapeInputsLow()).
+// first frame builds one instead of one per program. The linker drops an input the fragment
+// stage does not read, and keeps one of inputs it can tell are equal: so each program writes
+// values of its own to the inputs it has no use for, and reads them where they change nothing
+// (ShapeInputsLow()).
 
 // The sprite's shape inputs, ahead of the rest of each stage of the programs above.
 inline constexpr const char* kShapeOutputs = R"(
