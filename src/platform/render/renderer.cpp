@@ -99,8 +99,8 @@ void SetUpParticleArray(const GlApi& gl, StreamArray& a, GLuint& corners) {
 
 void StartProgram(ShaderProgram& program, const GlApi& gl, bool es,
                   const shaders::ProgramSource& source) {
-    program.Start(gl, es, source.name, {source.vertex[0], source.vertex[1], source.vertex[2]},
-                  {source.fragment[0], source.fragment[1], source.fragment[2]});
+    program.Start(gl, es, source.name, {source.vertex[0], source.vertex[1]},
+                  {source.fragment[0], source.fragment[1]});
 }
 
 // Uniform locations, looked up once when the programs are built.

@@ -4,34 +4,6 @@
 
 namespace engine::shaders {
 
-// NOTE: every program a menu frame draws with (solid, sprite, text, sky) takes one set of
-// fragment inputs: three values, a colour's four, two more, then flat two and four (a sprite's
-// place in its rectangle, half size and shape), and the row (gl_FragCoord.y). The software driver
-// builds a per-triangle set-up routine, about 5 ms, at the first draw of each such set, so the
-// first frame builds one instead of one per program. The linker drops an input the fragment
-// stage does not read, and keeps one of inputs it can tell are equal: so each program writes
-// values of its own to the inputs it has no use for, and reads them where they change nothing
-// (ShapeInputsLow()).
-
-// The sprite's shape inputs, ahead of the rest of each stage of the programs above.
-inline constexpr const char* kShapeOutputs = R"(
-out vec2 vLocal;
-flat out vec2 vHalf;
-flat out vec4 vShape;
-)";
-
-inline constexpr const char* kShapeInputs = R"(
-in vec2 vLocal;
-flat in vec2 vHalf;
-flat in vec4 vShape;
-// 0, or less where a shape input is less: the low end a program that draws no shape clamps its
-// alpha to (which the colour buffer clamps to 0 anyway), so that it reads them all.
-float ShapeInputsLow() {
-    return min(0.0, min(min(min(vLocal.x, vLocal.y), min(vHalf.x, vHalf.y)),
-                        min(min(vShape.x, vShape.y), min(vShape.z, vShape.w))));
-}
-)";
-
 // The start of both mesh programs' vertex shaders (boxes and spheres, sprites): per vertex a
 // position and a normal, per instance a model matrix, a colour and a sprite shape (corner radius,
 // softness, ring, 1 when shaped; see SpriteShape).
@@ -82,9 +54,6 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 out vec4 vColor;
 void main() {
-    vLocal = aPosition.xy; // unused: see ShapeInputsLow()
-    vHalf = aModel0.xy;
-    vShape = aShape;
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     // For model = R * S, R * S^-1 * n points the way the inverse transpose would take n,
     // without inverting a matrix per vertex.
@@ -101,12 +70,15 @@ void main() {
 
 inline constexpr const char* kSolidFragment = R"(
 in vec4 vColor;
-void main() { fragColor = vec4(Fogged(vColor.rgb), clamp(vColor.a, ShapeInputsLow(), 1.0)); }
+void main() { fragColor = vec4(Fogged(vColor.rgb), vColor.a); }
 )";
 
 // Unlit sprites, with their shape's coverage per fragment.
 inline constexpr const char* kSpriteVertex = R"(
 out vec4 vColor;
+out vec2 vLocal;
+flat out vec2 vHalf;
+flat out vec4 vShape;
 void main() {
     vec2 size = vec2(length(aModel0.xyz), length(aModel1.xyz));
     vLocal = aPosition.xy * size;
@@ -119,6 +91,9 @@ void main() {
 
 inline constexpr const char* kSpriteFragment = R"(
 in vec4 vColor;
+in vec2 vLocal;
+flat in vec2 vHalf;
+flat in vec4 vShape;
 
 // Coverage of the sprite's shape at this fragment, anti-aliased over one pixel.
 float ShapeAlpha() {
@@ -140,36 +115,25 @@ void main() {
 }
 )";
 
-// A full-screen triangle at the far plane with a vertical gradient; needs no vertex data. Of its
-// inputs (see the NOTE on top) the first value is the height up the screen; every other is
-// another sum of the corner's place, at least 0 wherever the triangle covers the screen, which
-// only lowers the gradient's low end (0) where it could not.
+// A full-screen triangle at the far plane with a vertical gradient; needs no vertex data.
 inline constexpr const char* kSkyVertex = R"(
-out vec3 vSkyA;
-out vec4 vSkyB;
+out float vHeight;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vSkyA = vec3(p.y, p.x, p.x + p.y);
-    vSkyB = vec4(p.x * p.y, p.y * p.y, p.x * p.x, 2.0 - p.x);
-    vLocal = vec2(p.x + 3.0 * p.y, p.y + 5.0 * p.x);
-    vHalf = vec2(p.x + 7.0, p.y + 9.0);
-    vShape = vec4(p.x + 11.0, p.y + 13.0, p.x * 17.0, p.y * 19.0);
+    vHeight = p.y;
     gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(
-in vec3 vSkyA;
-in vec4 vSkyB;
+in float vHeight;
 uniform vec4 uBottom;
 uniform vec4 uMiddle;
 uniform vec4 uTop;
 uniform float uHasMiddle;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    float low = min(min(min(vSkyA.y, vSkyA.z), min(vSkyB.x, vSkyB.y)),
-                    min(min(vSkyB.z, vSkyB.w), gl_FragCoord.y));
-    float t = clamp(vSkyA.x, min(low, ShapeInputsLow()), 1.0);
+    float t = clamp(vHeight, 0.0, 1.0);
     vec4 two = mix(uBottom, uTop, t);
     vec4 three = t < 0.5 ? mix(uBottom, uMiddle, t * 2.0) : mix(uMiddle, uTop, t * 2.0 - 1.0);
     fragColor = vec4((uHasMiddle > 0.5 ? three : two).rgb, 1.0);
@@ -227,8 +191,10 @@ void main() {
 // Glyph quads: positions in world space, from the single-channel glyph atlas either coverage
 // (edge below 0) or an outline glyph's distance field, covered above the edge and anti-aliased
 // over one pixel.
-// Of its inputs (see the NOTE on top) it reads its coordinate and edge as the three values and its
-// row (never below 0) only to have them all; the shape inputs hold its own values again.
+// NOTE: the fragment shader reads its row (gl_FragCoord.y, never below 0) as the solid program's
+// fog does, and its coordinate and edge as one three-value input, so both take the same fragment
+// inputs (three values, a colour, the row): the software driver builds its per-triangle set-up
+// routine once per such set, at the first draw, and the first frame then builds one less.
 inline constexpr const char* kTextVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -239,9 +205,6 @@ out vec3 vGlyph; // the atlas coordinate, then the edge
 out vec4 vColor;
 void main() {
     vGlyph = vec3(aUv, aEdge);
-    vLocal = aPosition.xy; // unused: see ShapeInputsLow()
-    vHalf = aUv;
-    vShape = vec4(aPosition, aEdge);
     vColor = aColor;
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
@@ -257,38 +220,32 @@ void main() {
     float ring = clamp((texel - vGlyph.z) / max(fwidth(texel), 1e-3) + 0.5, 0.0, 1.0);
     float coverage = vGlyph.z < 0.0 ? texel : ring;
     if (coverage <= 0.0 || gl_FragCoord.y < 0.0) discard;
-    fragColor = vec4(vColor.rgb, clamp(vColor.a * coverage, ShapeInputsLow(), 1.0));
+    fragColor = vec4(vColor.rgb, vColor.a * coverage);
 }
 )";
 
-// Each program's two stages, each in up to three parts that follow one another (empty where
-// fewer make the stage), as the renderer builds them.
+// Each program's two stages, each in two parts that follow one another (the second empty where
+// one part is the whole stage), as the renderer builds them.
 struct ProgramSource {
     const char* name;
-    const char* vertex[3];
-    const char* fragment[3];
+    const char* vertex[2];
+    const char* fragment[2];
 };
 
-inline constexpr ProgramSource kSolidProgram{"solid",
-                                             {kShapeOutputs, kMeshVertexCommon, kSolidVertex},
-                                             {kShapeInputs, kMeshFragmentCommon, kSolidFragment}};
-inline constexpr ProgramSource kSpriteProgram{"sprite",
-                                              {kShapeOutputs, kMeshVertexCommon, kSpriteVertex},
-                                              {kShapeInputs, kMeshFragmentCommon, kSpriteFragment}};
-inline constexpr ProgramSource kSkyProgram{
-    "sky", {kShapeOutputs, kSkyVertex, ""}, {kShapeInputs, kSkyFragment, ""}};
-inline constexpr ProgramSource kLineProgram{
-    "line", {kColorVertex, "", ""}, {kColorFragment, "", ""}};
+inline constexpr ProgramSource kSolidProgram{
+    "solid", {kMeshVertexCommon, kSolidVertex}, {kMeshFragmentCommon, kSolidFragment}};
+inline constexpr ProgramSource kSpriteProgram{
+    "sprite", {kMeshVertexCommon, kSpriteVertex}, {kMeshFragmentCommon, kSpriteFragment}};
+inline constexpr ProgramSource kSkyProgram{"sky", {kSkyVertex, ""}, {kSkyFragment, ""}};
+inline constexpr ProgramSource kLineProgram{"line", {kColorVertex, ""}, {kColorFragment, ""}};
 inline constexpr ProgramSource kParticleProgram{
-    "particle", {kParticleVertex, "", ""}, {kParticleFragment, "", ""}};
-inline constexpr ProgramSource kTextProgram{
-    "text", {kShapeOutputs, kTextVertex, ""}, {kShapeInputs, kTextFragment, ""}};
+    "particle", {kParticleVertex, ""}, {kParticleFragment, ""}};
+inline constexpr ProgramSource kTextProgram{"text", {kTextVertex, ""}, {kTextFragment, ""}};
 
-// The programs that take one set of fragment inputs (the NOTE on top), so the software driver
-// builds a single per-triangle set-up routine for all of them at the first frame. Lines and
-// particles, which a menu frame does not draw, keep their few inputs; the warm-up after the first
-// frame builds theirs.
-inline constexpr const ProgramSource* kOneFragmentInputSet[] = {&kSolidProgram, &kSpriteProgram,
-                                                                &kTextProgram, &kSkyProgram};
+// The programs that take one set of fragment inputs, so the software driver builds one
+// per-triangle set-up routine for both at the first frame. The sprite's shape and the sky's height
+// are other sets: a program that took another's set would have to read inputs it has no use for
+// in every fragment, which costs every frame more than the set-up routine costs once.
+inline constexpr const ProgramSource* kOneFragmentInputSet[] = {&kSolidProgram, &kTextProgram};
 
 } // namespace engine::shaders

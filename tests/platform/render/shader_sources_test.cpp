@@ -48,9 +48,9 @@ protected:
     std::vector<std::string> FragmentInputs(const shaders::ProgramSource& source) {
         const char* parts[] = {window->IsGles() ? "#version 300 es\nprecision highp float;\n"
                                                 : "#version 330 core\n",
-                               source.fragment[0], source.fragment[1], source.fragment[2]};
+                               source.fragment[0], source.fragment[1]};
         GLuint shader = gl.CreateShader(GL_FRAGMENT_SHADER);
-        gl.ShaderSource(shader, 4, parts, nullptr);
+        gl.ShaderSource(shader, 3, parts, nullptr);
         gl.CompileShader(shader);
         GLuint program = gl.CreateProgram();
         parameteri(program, GL_PROGRAM_SEPARABLE, GL_TRUE);
@@ -97,17 +97,16 @@ std::string Of(GLenum type) {
     return "type " + std::to_string(type) + " x1";
 }
 
-TEST_F(FragmentInputsTest, EveryProgramOfAMenuFrameReadsOneSetOfFragmentInputs) {
+TEST_F(FragmentInputsTest, SolidAndTextProgramsReadOneSetOfFragmentInputs) {
     const std::vector<std::string> solid = FragmentInputs(shaders::kSolidProgram);
-    // Three values, a colour's four, a sprite's place, half size and shape, and the row.
-    std::vector<std::string> expected = {"gl_FragCoord",    Of(GL_FLOAT_VEC2), Of(GL_FLOAT_VEC2),
-                                         Of(GL_FLOAT_VEC3), Of(GL_FLOAT_VEC4), Of(GL_FLOAT_VEC4)};
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(solid, expected);
+    // Three values, a colour's four and the row.
+    EXPECT_EQ(solid,
+              (std::vector<std::string>{"gl_FragCoord", Of(GL_FLOAT_VEC3), Of(GL_FLOAT_VEC4)}));
     for (const shaders::ProgramSource* program : shaders::kOneFragmentInputSet)
         EXPECT_EQ(FragmentInputs(*program), solid) << program->name;
-    // The listing tells sets apart: the line program reads a colour alone.
-    EXPECT_EQ(FragmentInputs(shaders::kLineProgram), std::vector<std::string>{Of(GL_FLOAT_VEC4)});
+    // The listing tells sets apart: the sprite's shape and the sky's height are others.
+    EXPECT_NE(FragmentInputs(shaders::kSpriteProgram), solid);
+    EXPECT_EQ(FragmentInputs(shaders::kSkyProgram), std::vector<std::string>{Of(GL_FLOAT)});
 }
 
 } // namespace
