@@ -80,8 +80,10 @@ void AppendParameters(std::string& out, const EventParameters* parameters) {
         return;
     }
     out += '{';
+    bool first = true;
     for (const auto& [key, value] : *parameters) {
-        if (out.back() != '{') out += ',';
+        if (!first) out += ',';
+        first = false;
         AppendString(out, key);
         out += ':';
         AppendString(out, value);
@@ -165,7 +167,6 @@ void AnalyticsLog::Trace(std::string_view service, std::string_view name,
                          std::optional<float> value, const EventParameters* parameters) {
     TraceSink* trace = scene_.trace();
     if (!trace) return;
-    params_.clear();
     if (parameters) ParamsText(params_, *parameters);
     if (value && parameters)
         trace->Event("analytics", {{"service", service},
