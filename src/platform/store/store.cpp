@@ -22,6 +22,12 @@ void Log(const std::string& text) {
 
 constexpr std::string_view kMemoryOnly = "; saved state stays in memory for this launch";
 
+// Room made ahead: more keys than the game saves, and names as long as its longest.
+constexpr size_t kValuesAhead = 128;
+constexpr size_t kSpareNodes = 16;
+constexpr size_t kSpareNameCapacity = 48;
+constexpr size_t kRecordCapacity = 256; // a record of a scalar is about 50 bytes
+
 template <typename T>
 constexpr ValueType kTypeOf = std::is_same_v<T, int32_t>   ? ValueType::Int
                               : std::is_same_v<T, int64_t> ? ValueType::Long
@@ -43,12 +49,6 @@ bool Missing(const std::filesystem::path& path) {
 }
 
 } // namespace
-
-// Room made ahead: more keys than the game saves, and names as long as its longest.
-constexpr size_t kValuesAhead = 128;
-constexpr size_t kSpareNodes = 16;
-constexpr size_t kSpareNameCapacity = 48;
-constexpr size_t kRecordCapacity = 256; // a record of a scalar is about 50 bytes
 
 Store::Store() {
     values_.reserve(kValuesAhead);
