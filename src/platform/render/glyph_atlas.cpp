@@ -103,10 +103,8 @@ bool GlyphAtlas::Create(const GlApi& gl, const std::string& fontPath, int width,
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    std::vector<std::uint8_t> zeros(static_cast<std::size_t>(width) * height, 0);
-    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE,
-                  zeros.data());
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    Clear(); // a new texture's texels are undefined
     glyphs_.reserve(1024);
     kerning_.reserve(1024);
     return true;
@@ -314,10 +312,22 @@ void GlyphAtlas::Reset() {
     glyphs_.clear();
     shelfX_ = shelfY_ = shelfHeight_ = 0;
     ++resets_;
-    std::vector<std::uint8_t> zeros(static_cast<std::size_t>(width_) * height_, 0);
+    Clear();
+}
+
+// Band by band from one small buffer of zeros: a whole texture's worth would be a transient as
+// large as the texture itself.
+void GlyphAtlas::Clear() {
+    constexpr std::size_t kBandBytes = 64 * 1024;
+    const int rows =
+        std::clamp(static_cast<int>(kBandBytes / static_cast<std::size_t>(width_)), 1, height_);
+    const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(width_) * rows, 0);
     gl_->BindTexture(GL_TEXTURE_2D, texture_);
-    gl_->TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RED, GL_UNSIGNED_BYTE,
-                       zeros.data());
+    gl_->PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int y = 0; y < height_; y += rows) {
+        gl_->TexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width_, std::min(rows, height_ - y), GL_RED,
+                           GL_UNSIGNED_BYTE, zeros.data());
+    }
 }
 
 } // namespace engine

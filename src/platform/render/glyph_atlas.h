@@ -87,6 +87,7 @@ private:
     void DistanceField(int width, int height, float reach, int step);
     bool Place(int width, int height, int& x, int& y);
     void Reset();
+    void Clear(); // every texel to 0
 
     const GlApi* gl_ = nullptr;
     std::string fontPath_;
