@@ -190,6 +190,14 @@ int GlyphAtlas::RenderQueued(int most) {
         Find(static_cast<int>((key >> 32) & 0xFF), static_cast<char32_t>(key & 0xFFFFFFFF),
              static_cast<Style>(key >> 40));
     }
+    if (rasterized_ != before && queued_ == queue_.size()) {
+        // The queue is done: what rendering it took (the largest glyph's texels and distance
+        // field) is handed back rather than kept for a glyph that may never come.
+        texels_ = {};
+        field_ = {};
+        column_ = {};
+        parabolas_ = {};
+    }
     return rasterized_ - before;
 }
 
