@@ -64,6 +64,21 @@ inline engine::test::NtpResponder& TimeServer() {
     return server;
 }
 
+// The sanitizer options a game started by a test runs with. A windowed game exits with the GL
+// driver's worker threads still running (the driver stays loaded for the process's life), and
+// LeakSanitizer's exit-time check, which stops every thread to scan it, now and then crashes
+// there ("LeakSanitizer has encountered a fatal error") and so loses the game's own exit code
+// and last line. A windowed child therefore runs without the leak check: the windowed loop's
+// leaks are checked inside the test processes that run it (the window tests), and every other
+// AddressSanitizer check stays on. A headless child keeps the leak check.
+inline std::string ChildSanitizerOptions(const std::vector<std::string>& args) {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    if (options == nullptr) return "";
+    for (const std::string& a : args)
+        if (a == "--headless") return "";
+    return std::string("ASAN_OPTIONS=") + options + (*options ? ":" : "") + "detect_leaks=0";
+}
+
 // Runs GAME_BINARY with `args` (no shell quoting: keep them free of spaces and quotes), with
 // `env` ("NAME=value" entries) added to the environment.
 inline Result RunGame(const Scratch& scratch, const std::vector<std::string>& args,
@@ -71,6 +86,8 @@ inline Result RunGame(const Scratch& scratch, const std::vector<std::string>& ar
     std::string command =
         "env GAME_SETTING_TIME_SERVER_HOST=127.0.0.1 GAME_SETTING_TIME_SERVER_PORT=";
     command += std::to_string(TimeServer().Port());
+    const std::string sanitizer = ChildSanitizerOptions(args);
+    if (!sanitizer.empty()) command += " '" + sanitizer + "'";
     for (const std::string& e : env) {
         command += ' ';
         command += e;
