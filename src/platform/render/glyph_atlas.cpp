@@ -181,6 +181,7 @@ void GlyphAtlas::SortQueuedFrom(std::size_t from) {
 
 int GlyphAtlas::RenderQueued(int most) {
     const int before = rasterized_;
+    const bool pending = queued_ < queue_.size();
     while (queued_ < queue_.size() && rasterized_ - before < most) {
         if (shelfY_ + shelfHeight_ > height_ * 3 / 4) {
             queued_ = queue_.size(); // full enough: the rest is rendered when first shown
@@ -190,7 +191,7 @@ int GlyphAtlas::RenderQueued(int most) {
         Find(static_cast<int>((key >> 32) & 0xFF), static_cast<char32_t>(key & 0xFFFFFFFF),
              static_cast<Style>(key >> 40));
     }
-    if (rasterized_ != before && queued_ == queue_.size()) {
+    if (pending && queued_ == queue_.size()) {
         // The queue is done: what rendering it took (the largest glyph's texels and distance
         // field) is handed back rather than kept for a glyph that may never come.
         texels_ = {};
