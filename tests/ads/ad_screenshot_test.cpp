@@ -1,11 +1,13 @@
 // Screenshots of the test network's ads over the shipped game, drawn by the real renderer on
-// SDL's offscreen driver at a 9:16 and a 9:21 shape: the banner under the main menu, and the
-// rewarded ad with its count-down over the game-over screen. The pictures are left in the
-// scratch folder (ads_banner_<w>x<h>.png, ads_rewarded_<w>x<h>.png).
+// SDL's offscreen driver at a 9:16 and a 9:21 shape: the banner under the main menu and over the
+// ball shop's popup, and the rewarded ad with its count-down over the game-over screen. The
+// pictures are left in the scratch folder (ads_banner_<w>x<h>.png, ads_rewarded_<w>x<h>.png,
+// ...).
 #include "../platform/render/gl_target.h"
 #include "ad_game.h"
 #include "platform/render/image.h"
 #include "platform/view/drawable.h"
+#include "shop/ball_shop.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +94,25 @@ TEST_P(AdScreenshot, TheBannerSitsUnderTheMainMenu) {
         ASSERT_TRUE(at) << button;
         EXPECT_LT(at->y, top) << button;
     }
+}
+
+// An ad lies over the game's whole picture, a popup's glass included, as an ad's own view does
+// over the game's: the banner under the ball shop's requirement popup shows undimmed.
+TEST_P(AdScreenshot, TheBannerShowsOverThePopupsGlass) {
+    auto g = Launch();
+    g->Settle();
+    g->menu().BallShopBtnPressed();
+    g->s.Seconds(1);
+    BallShop::ballShopInstance->ShopItemPressed(8); // a locked ball: its requirement
+    g->s.Seconds(0.6);
+    ASSERT_TRUE(BallShop::ballShopInstance->requirementPopup->ActiveSelf());
+    ASSERT_TRUE(g->network().BannerVisible());
+    Shoot(*g, "banner_over_popup");
+    int w = screen.width, h = screen.height;
+    int top = h - static_cast<int>(screen.DpToPixels(50));
+    EXPECT_GT(Share(0, top + 2, w, h, White), 0.6f) << "the banner's white";
+    // Just above it the shop lies under the glass: nothing there is white.
+    EXPECT_LT(Share(0, top - 12, w, top - 2, White), 0.01f);
 }
 
 TEST_P(AdScreenshot, TheRewardedAdCountsDownOverTheGame) {

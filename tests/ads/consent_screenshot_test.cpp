@@ -64,6 +64,20 @@ protected:
                      [](Color c) { return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f; });
     }
     static bool Accent(Color c) { return c.r > 0.9f && c.g > 0.65f && c.g < 0.9f && c.b < 0.4f; }
+    // The pixels in the world box around the object where `test` holds.
+    std::vector<Vec2> Pixels(ConsentGame& g, std::string_view path, Vec2 half,
+                             const std::function<bool(Color)>& test) {
+        Vec3 c = g.Find(path)->Position();
+        Vec2 a = Px(g, c + Vec3{-half.x, half.y, 0}), b = Px(g, c + Vec3{half.x, -half.y, 0});
+        std::vector<Vec2> out;
+        for (int y = static_cast<int>(a.y); y <= static_cast<int>(b.y); ++y) {
+            for (int x = static_cast<int>(a.x); x <= static_cast<int>(b.x); ++x) {
+                if (test(image.At(x, y)))
+                    out.push_back({static_cast<float>(x), static_cast<float>(y)});
+            }
+        }
+        return out;
+    }
 
     engine::DesktopBridge* bridge = nullptr;
     engine::DrawList list;
@@ -144,6 +158,40 @@ TEST_F(ConsentScreenshot, TheSquareOverTheMainMenuAndTheGameOverScreen) {
         }
         EXPECT_GT(White(*g, "CrossPromoOverlay/PromoSquare/Text", {0.3f, 0.3f}), 0.01f);
     }
+}
+
+// The cross-promotion interstitial's veil dims the whole menu under it, its labels as well as its
+// sprites, while its own panel and texts show at full strength over it.
+TEST_F(ConsentScreenshot, TheInterstitialDimsTheMenuUnderItLabelsAndAll) {
+    auto g = Launch(true);
+    CrossPromoView::Init(g->scene());
+    g->menu().ToggleMainMenu(true);
+    g->s->Seconds(1);
+    Shoot(*g, "menu_before_interstitial");
+    // The score's solid white ink, then the same pixels under a veil of black at 90 %.
+    const std::vector<Vec2> ink = Pixels(*g, "ScoreAnchor/ScoreLabel", {0.8f, 0.8f}, [](Color c) {
+        return std::min({c.r, c.g, c.b}) > 0.97f;
+    });
+    ASSERT_GT(ink.size(), 100u) << "the white score";
+    CrossPromoView::Instance()->LoadAndShowInterstitial();
+    g->s->Frames(1);
+    ASSERT_TRUE(bridge->InterstitialShowing());
+    Shoot(*g, "interstitial");
+    engine::Object& frame = *g->Find("CrossPromoOverlay/PromoInterstitial/Frame");
+    const float panelTop = Px(*g, frame.Position() + Vec3{0, 0.5f * frame.LossyScale().y, 0}).y - 2;
+    int bright = 0, seen = 0;
+    for (Vec2 p : ink) {
+        if (p.y >= panelTop) continue; // the panel covers the rest
+        ++seen;
+        Color c = image.At(static_cast<int>(p.x), static_cast<int>(p.y));
+        bright += std::max({c.r, c.g, c.b}) > 0.15f;
+    }
+    EXPECT_GT(seen, 100) << "pixels of the score left uncovered by the panel";
+    EXPECT_EQ(bright, 0) << "of " << seen << " pixels of the score under the veil";
+    EXPECT_GT(Share(*g, "CrossPromoOverlay/PromoInterstitial/Title", {1.2f, 0.12f}, Accent), 0.05f)
+        << "the interstitial's title";
+    EXPECT_GT(White(*g, "CrossPromoOverlay/PromoInterstitial/Text", {1.2f, 0.3f}), 0.01f)
+        << "the interstitial's text";
 }
 
 } // namespace

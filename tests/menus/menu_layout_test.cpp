@@ -222,9 +222,21 @@ void CheckShopCoversNothing(MenuScene& s) {
 
 // --- text ------------------------------------------------------------------------------------
 
+// A sprite seen through the UI camera, of the UI pass or of the overlay drawn over all of it.
 struct UiSprite {
     Vec3 center, half;
     Color color;
+    engine::RenderPass pass;
+
+    bool Covers(Vec3 p) const {
+        return std::abs(p.x - center.x) <= half.x && std::abs(p.y - center.y) <= half.y;
+    }
+    // Drawn over what lies at depth `z` in `of`: every item of a later pass lies under it,
+    // and within one pass the nearer item covers the farther.
+    bool Above(engine::RenderPass of, float z) const {
+        return pass != of ? pass > of : center.z < z;
+    }
+    bool Above(const UiSprite& q) const { return Above(q.pass, q.center.z); }
 };
 
 std::vector<UiSprite> UiSprites(MenuScene& s) {
@@ -232,43 +244,41 @@ std::vector<UiSprite> UiSprites(MenuScene& s) {
     for (Object* o : s.scene.Objects()) {
         auto* r = o->Get<engine::MeshRenderer>();
         if (!o->IsLive() || !r || !r->IsEnabled() || r->Kind() != engine::MeshKind::Sprite ||
-            r->Pass() != engine::RenderPass::Ui)
+            !engine::ThroughUiCamera(r->Pass()))
             continue;
-        out.push_back({o->Position(), o->LossyScale() * 0.5f, r->GetColor()});
+        out.push_back({o->Position(), o->LossyScale() * 0.5f, r->GetColor(), r->Pass()});
     }
     return out;
 }
 
-// What a point of the UI shows under the text: the nearest opaque sprite there (or, where there
-// is none, the world: `world`), with the translucent sprites nearer than it laid over it,
-// farthest first, as the renderer draws them.
-Color Under(const std::vector<UiSprite>& sprites, Vec3 p, Color world) {
-    auto covers = [&](const UiSprite& q) {
-        return std::abs(p.x - q.center.x) <= q.half.x && std::abs(p.y - q.center.y) <= q.half.y;
-    };
+// What a point of the UI shows under a text of `pass`: the topmost opaque sprite there of that
+// pass or an earlier one (or, where there is none, the world: `world`), with the translucent
+// sprites over it laid on it, bottom first, as the renderer draws them. Sprites of a later pass
+// lie over the text itself.
+Color Under(const std::vector<UiSprite>& sprites, Vec3 p, engine::RenderPass pass, Color world) {
     const UiSprite* opaque = nullptr;
+    std::vector<const UiSprite*> below;
     for (const UiSprite& q : sprites) {
-        if (covers(q) && q.color.a >= 1 && (!opaque || q.center.z < opaque->center.z)) opaque = &q;
+        if (!q.Covers(p) || q.pass > pass) continue;
+        below.push_back(&q);
+        if (q.color.a >= 1 && (!opaque || q.Above(*opaque))) opaque = &q;
     }
     std::vector<const UiSprite*> veils;
-    for (const UiSprite& q : sprites) {
-        if (covers(q) && q.color.a < 1 && (!opaque || q.center.z < opaque->center.z))
-            veils.push_back(&q);
+    for (const UiSprite* q : below) {
+        if (q->color.a < 1 && (!opaque || q->Above(*opaque))) veils.push_back(q);
     }
-    std::sort(veils.begin(), veils.end(),
-              [](auto* a, auto* b) { return a->center.z > b->center.z; });
+    std::sort(veils.begin(), veils.end(), [](auto* a, auto* b) { return b->Above(*a); });
     Color c = opaque ? opaque->color : world;
     for (const UiSprite* v : veils)
         c = Over(v->color, c);
     return c;
 }
 
-// True when an opaque sprite nearer to the camera than `p` covers it: a text is hidden there
-// (the shop button's mark behind the closed settings column), so nothing need be legible.
-bool Hidden(const std::vector<UiSprite>& sprites, Vec3 p) {
+// True when an opaque sprite over a text of `pass` at `p` covers it (the shop button's mark
+// behind the closed settings column): nothing need be legible there.
+bool Hidden(const std::vector<UiSprite>& sprites, Vec3 p, engine::RenderPass pass) {
     return std::any_of(sprites.begin(), sprites.end(), [&](const UiSprite& q) {
-        return q.color.a >= 1 && q.center.z < p.z && std::abs(p.x - q.center.x) <= q.half.x &&
-               std::abs(p.y - q.center.y) <= q.half.y;
+        return q.color.a >= 1 && q.Above(pass, p.z) && q.Covers(p);
     });
 }
 
@@ -328,9 +338,10 @@ void CheckTexts(MenuScene& s, const Device& d, const char* theme, const TextWidt
             // The bottom of the capitals (about 0.37 em under the middle) clears the banner.
             float below = s.ScreenOf(p - Vec3{0, 0.37f * label->Size() * o->LossyScale().y, 0}).y;
             EXPECT_LE(below, BannerTop(d)) << "under the ad banner at " << dx;
-            if (Hidden(sprites, p) || (legible && !Inside(*o, legible))) continue;
+            if (Hidden(sprites, p, label->Pass()) || (legible && !Inside(*o, legible))) continue;
             for (Color world : {Color{1, 1, 1, 1}, Color{0, 0, 0, 1}})
-                EXPECT_GE(Contrast(ink, Under(sprites, p, world)), 4.5) << "at " << dx;
+                EXPECT_GE(Contrast(ink, Under(sprites, p, label->Pass(), world)), 4.5)
+                    << "at " << dx;
         }
     }
 }

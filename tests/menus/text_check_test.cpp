@@ -91,7 +91,7 @@ std::vector<Moment> Moments() {
 
 // The em of a label in pixels, as drawn through its pass's camera.
 float EmPixels(const TextItem& t, const DrawList& list, engine::Vec2 screen) {
-    const engine::CameraView& camera = t.pass == engine::RenderPass::Ui ? list.ui : list.world;
+    const engine::CameraView& camera = engine::ThroughUiCamera(t.pass) ? list.ui : list.world;
     engine::Vec3 a = engine::WorldToScreenPoint(camera, t.model.TransformPoint({0, 0, 0}), screen);
     engine::Vec3 b =
         engine::WorldToScreenPoint(camera, t.model.TransformPoint({0, t.size, 0}), screen);
@@ -201,7 +201,7 @@ protected:
         float left = t.align == engine::TextAlign::Left    ? 0
                      : t.align == engine::TextAlign::Right ? -2 * hw
                                                            : -hw;
-        const engine::CameraView& camera = t.pass == engine::RenderPass::Ui ? list.ui : list.world;
+        const engine::CameraView& camera = engine::ThroughUiCamera(t.pass) ? list.ui : list.world;
         Rect r{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
         for (float x : {left, left + 2 * hw}) {
             for (float y : {-hh, hh}) {

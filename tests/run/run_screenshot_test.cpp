@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace game {
 namespace {
@@ -127,6 +128,50 @@ TEST_F(RunScreenshot, ASixDigitScoreStaysInsideItsChip) {
     s.Frames(1);
     Shoot("score_run");
     ExpectScoreInsideItsChip("run");
+}
+
+// The veil of the overlay a round waits behind after the game was away dims the whole picture
+// under it, the score's label too; its own texts show in full white over it.
+TEST_F(RunScreenshot, ThePausedVeilDimsTheScoreUnderIt) {
+    s.Load();
+    s.Seconds(1.5);
+    gc().StartNewGame();
+    s.Seconds(1);
+    gc().AddScore(4321);
+    s.Frames(1);
+    Shoot("before_pause");
+    engine::Object* chip = s.scene.Find("ScoreAnchor/ScoreLabel/Backing");
+    ASSERT_NE(chip, nullptr);
+    engine::Camera* ui = engine::Camera::Ui(s.scene);
+    auto whiteIn = [&](engine::Object& o, engine::Vec3 half) {
+        Vec3 a = ui->WorldToScreenPoint(o.Position() - half),
+             b = ui->WorldToScreenPoint(o.Position() + half);
+        std::vector<engine::Vec2> out;
+        for (int y = static_cast<int>(std::min(a.y, b.y));
+             y <= static_cast<int>(std::max(a.y, b.y)); ++y) {
+            for (int x = static_cast<int>(a.x); x <= static_cast<int>(b.x); ++x) {
+                Color p = image.At(x, y);
+                if (std::min({p.r, p.g, p.b}) > 0.93f)
+                    out.push_back({static_cast<float>(x), static_cast<float>(y)});
+            }
+        }
+        return out;
+    };
+    const std::vector<engine::Vec2> digits = whiteIn(*chip, chip->LossyScale() * 0.5f);
+    ASSERT_GT(digits.size(), 200u) << "the score's white digits";
+
+    engine::Object* overlay = s.scene.Find("ResumeOverlay"); // the away-pause's overlay
+    ASSERT_NE(overlay, nullptr);
+    overlay->SetActive(true);
+    Shoot("paused");
+    // White under black at 65 %: 0.35.
+    int bright = 0;
+    for (engine::Vec2 p : digits)
+        bright += Brightest(image.At(static_cast<int>(p.x), static_cast<int>(p.y))) > 0.45f;
+    EXPECT_EQ(bright, 0) << "of " << digits.size() << " pixels of the score under the veil";
+    engine::Object* title = overlay->Find("Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_GT(whiteIn(*title, {1.2f, 0.3f, 0}).size(), 200u) << "\"PAUSED\" over the veil";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The shop screen drawn by the real renderer on SDL's offscreen driver, saved as a PNG in the
 // scratch folder, and read back where the layout promises its parts: the equip highlight around
-// the equipped item, a bar filled to its progress, the popup over the items.
+// the equipped item, a bar filled to its progress, the popup over the items with its glass
+// dimming the screen's labels too.
 #include "../platform/render/gl_target.h"
 #include "game_fixture.h"
 #include "platform/render/image.h"
@@ -8,11 +9,13 @@
 #include "platform/render/window.h"
 #include "platform/view/camera.h"
 #include "platform/view/drawable.h"
+#include "platform/view/label.h"
 #include "platform/view/mesh_renderer.h"
 #include "support/layout_check.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -64,6 +67,39 @@ void ExpectColor(engine::Color got, engine::Color want, const char* what) {
     EXPECT_NEAR(got.b, want.b, 0.03f) << what;
 }
 
+// The brightest red channel on screen inside a world box (centre, half extents) seen through the
+// UI camera: a white label's ink.
+float Brightest(engine::Scene& scene, const engine::Image& image, engine::Vec3 center,
+                engine::Vec3 half) {
+    const engine::Camera& ui = *engine::Camera::Ui(scene);
+    engine::Vec3 a = ui.WorldToScreenPoint(center - half), b = ui.WorldToScreenPoint(center + half);
+    float best = 0;
+    for (int y = static_cast<int>(std::min(a.y, b.y)); y <= static_cast<int>(std::max(a.y, b.y));
+         ++y) {
+        for (int x = static_cast<int>(std::min(a.x, b.x));
+             x <= static_cast<int>(std::max(a.x, b.x)); ++x)
+            best = std::max(best, image.At(x, y).r);
+    }
+    return best;
+}
+
+// The darkest pixel on screen inside a world box seen through the UI camera: a dark label's ink.
+engine::Color Darkest(engine::Scene& scene, const engine::Image& image, engine::Vec3 center,
+                      engine::Vec3 half) {
+    const engine::Camera& ui = *engine::Camera::Ui(scene);
+    engine::Vec3 a = ui.WorldToScreenPoint(center - half), b = ui.WorldToScreenPoint(center + half);
+    engine::Color best{1, 1, 1, 1};
+    for (int y = static_cast<int>(std::min(a.y, b.y)); y <= static_cast<int>(std::max(a.y, b.y));
+         ++y) {
+        for (int x = static_cast<int>(std::min(a.x, b.x));
+             x <= static_cast<int>(std::max(a.x, b.x)); ++x) {
+            engine::Color c = image.At(x, y);
+            if (c.r + c.g + c.b < best.r + best.g + best.b) best = c;
+        }
+    }
+    return best;
+}
+
 // The colour a sprite is drawn in, as the scene (and the level's theme) gives it.
 engine::Color ColorOf(engine::Object& o) {
     return o.Get<engine::MeshRenderer>()->GetColor();
@@ -107,11 +143,25 @@ TEST(ShopScreenshot, TheShopScreenShowsItsItemsHighlightAndPopup) {
     ExpectColor(At(g.scene, shop, left + engine::Vec3{length * 0.5f, 0, 0}), fill, "filled");
     ExpectColor(At(g.scene, shop, left + engine::Vec3{length * 0.85f, 0, 0}), track, "empty");
 
+    engine::Object& title = *s.object().Find("Header")->Find("Title")->Find("Pill");
+    const engine::Vec3 titleHalf = title.LossyScale() * 0.45f;
+    ASSERT_GT(Brightest(g.scene, shop, title.Position(), titleHalf), 0.95f) << "the white title";
+
     ASSERT_TRUE(g.Tap("Item3"));
     engine::Image popup = picture.Take(g.scene, "shop_screen_popup.png");
     ExpectColor(At(g.scene, popup, s.requirementPopup->Position() + engine::Vec3{1.2f, 0.6f, 0}),
                 ColorOf(*s.requirementPopup->Find("Panel")), "popup panel");
     EXPECT_EQ(g.TextOf(s.requirementPopupLabel2), "2/3");
+    // The glass around the popup dims the screen's labels as it dims its sprites: the title's
+    // white ink shows through it.
+    const engine::Color glass = ColorOf(*s.requirementPopup->Find("Blocker"));
+    EXPECT_NEAR(Brightest(g.scene, popup, title.Position(), titleHalf),
+                Over(glass, engine::Color{1, 1, 1, 1}).r, 0.04f)
+        << "the title under the glass";
+    // The popup's own texts lie over the glass: the count's ink is as dark as it is drawn.
+    engine::Object& count = *s.requirementPopupLabel2.Get();
+    const engine::Color ink = count.Get<engine::Label>()->GetColor();
+    ExpectColor(Darkest(g.scene, popup, count.Position(), {0.3f, 0.1f, 0}), ink, "the count");
 }
 
 } // namespace

@@ -106,8 +106,8 @@ public:
     bool BannerVisible() const;
     int LoadsInFlight(AdKind kind) const;
 
-    // The banner and the open full-screen ad, nearest the UI camera (added to the scene's
-    // screen overlays while the network lives).
+    // The banner and the open full-screen ad, in the overlay pass nearest the UI camera (added
+    // to the scene's screen overlays while the network lives).
     void AppendOverlay(DrawList& list) const;
 
 protected:

@@ -1,6 +1,7 @@
-// How the test ad network's ads look: drawn in screen pixels through the UI camera, just in
-// front of it, so they cover the game's picture, its sprites and its labels alike. Every ad is
-// marked as a test ad.
+// How the test ad network's ads look: drawn in screen pixels in the overlay pass, just in front
+// of the UI camera, so they cover the game's picture, its sprites and its labels alike, and a
+// popup's glass as well, as an ad shown over the game's view does. Every ad is marked as a test
+// ad.
 #include "platform/ads/test_ad_network.h"
 #include "platform/core/scene.h"
 
@@ -38,7 +39,7 @@ public:
     void Box(DrawList& list, Vec2 min, Vec2 max, Color color, int layer) const {
         MeshInstance& m = list.meshes.AddSlot();
         m.kind = MeshKind::Sprite;
-        m.pass = RenderPass::Ui;
+        m.pass = RenderPass::Overlay;
         Vec3 center = World({(min.x + max.x) / 2, (min.y + max.y) / 2}, layer);
         m.model = Mat4::Trs(center, ui_.rotation,
                             {(max.x - min.x) / perWorld_, (max.y - min.y) / perWorld_, 1});
@@ -53,7 +54,7 @@ public:
         t.size = size / perWorld_;
         t.align = align;
         t.baseline = TextBaseline::Middle;
-        t.pass = RenderPass::Ui;
+        t.pass = RenderPass::Overlay;
         t.model = Mat4::Trs(World(at, layer), ui_.rotation, {1, 1, 1});
     }
     float W() const { return w_; }

@@ -71,21 +71,21 @@ std::string ArgsText(std::span<const float> args) {
 }
 
 Object& Sprite(Scene& scene, Object& parent, std::string name, Vec3 position, Vec3 scale,
-               Color color) {
+               Color color, RenderPass pass = RenderPass::Ui) {
     Object& o = scene.Create(std::move(name), &parent);
     o.SetLocalPosition(position);
     o.SetLocalScale(scale);
     auto material = std::make_shared<Material>();
     material->SetColor(color);
-    o.Add<MeshRenderer>(MeshKind::Sprite, material, RenderPass::Ui);
+    o.Add<MeshRenderer>(MeshKind::Sprite, material, pass);
     return o;
 }
 
 Object& Text(Scene& scene, Object& parent, std::string name, Vec3 position, std::string text,
-             float size, Color color) {
+             float size, Color color, RenderPass pass = RenderPass::Ui) {
     Object& o = scene.Create(std::move(name), &parent);
     o.SetLocalPosition(position);
-    o.Add<Label>(std::move(text), size, color, RenderPass::Ui);
+    o.Add<Label>(std::move(text), size, color, pass);
     return o;
 }
 
@@ -252,7 +252,7 @@ float DesktopBridge::ClearShift(const Square& square) const {
     for (Object* o : scene_.Objects()) {
         if (!o->IsLive() || (overlay && UnderRoot(*o, overlay))) continue;
         auto* label = o->Get<Label>();
-        if (label && label->IsEnabled() && label->Pass() == RenderPass::Ui &&
+        if (label && label->IsEnabled() && ThroughUiCamera(label->Pass()) &&
             !label->Text().empty() && label->GetColor().a > 0)
             keepClear.push_back(ScreenRect(*camera, o->Position(), TextHalfExtents(*o, *label)));
         auto* box = o->Get<Collider>();
@@ -355,9 +355,11 @@ void DesktopBridge::PlaceSquare() {
     card->SetPosition(ui.World(box.center, kSquareZ));
 }
 
-// Over the whole screen: a dark veil that takes every tap, a panel with the promotion and a
+// Over the whole screen, in the overlay pass so that the veil dims the labels of the screen under
+// it as well as its sprites: a dark veil that takes every tap, a panel with the promotion and a
 // close control at least 48 dp on each side.
 void DesktopBridge::BuildInterstitial() {
+    constexpr RenderPass kOver = RenderPass::Overlay;
     UiMapping ui(scene_);
     if (!ui.Ready()) return;
     const Screen& screen = scene_.screen();
@@ -365,21 +367,23 @@ void DesktopBridge::BuildInterstitial() {
     Vec2 whole{w * ui.unitsPerPixel, h * ui.unitsPerPixel};
     Object& root = scene_.Create("PromoInterstitial", &Overlay());
     root.SetPosition(ui.World({w / 2, h / 2}, kInterstitialZ));
-    Object& veil = Sprite(scene_, root, "Veil", {0, 0, 0}, {whole.x, whole.y, 1}, kVeil);
+    Object& veil = Sprite(scene_, root, "Veil", {0, 0, 0}, {whole.x, whole.y, 1}, kVeil, kOver);
     Collider::AddBox(veil, {0, 0, 0}, {1, 1, 0.2f});
     Vec2 panel{0.84f * whole.x, 0.5f * whole.y};
-    Sprite(scene_, root, "Frame", {0, 0, -0.02f}, {panel.x, panel.y, 1}, kAccent);
-    Sprite(scene_, root, "Panel", {0, 0, -0.04f}, {panel.x - 0.1f, panel.y - 0.1f, 1}, kPlate);
+    Sprite(scene_, root, "Frame", {0, 0, -0.02f}, {panel.x, panel.y, 1}, kAccent, kOver);
+    Sprite(scene_, root, "Panel", {0, 0, -0.04f}, {panel.x - 0.1f, panel.y - 0.1f, 1}, kPlate,
+           kOver);
     float em = 0.055f * whole.x;
-    Text(scene_, root, "Title", {0, 0.36f * panel.y, -0.06f}, "CROSS-PROMOTION", 0.8f * em,
-         kAccent);
-    Text(scene_, root, "Text", {0, 0.05f * panel.y, -0.06f}, options_.interstitialText, em, kInk);
+    Text(scene_, root, "Title", {0, 0.36f * panel.y, -0.06f}, "CROSS-PROMOTION", 0.8f * em, kAccent,
+         kOver);
+    Text(scene_, root, "Text", {0, 0.05f * panel.y, -0.06f}, options_.interstitialText, em, kInk,
+         kOver);
     float minimum = screen.DpToPixels(56) * ui.unitsPerPixel;
     Vec2 close{std::max(0.4f * whole.x, minimum), std::max(0.07f * whole.y, minimum)};
     Object& button = scene_.Create("CloseBtn", &root);
     button.SetLocalPosition({0, -0.5f * panel.y + 0.6f * close.y + 0.05f, -0.08f});
-    Sprite(scene_, button, "Frame", {0, 0, 0}, {close.x, close.y, 1}, kAccent);
-    Text(scene_, button, "Caption", {0, 0, -0.02f}, "CLOSE", 0.9f * em, kPlate);
+    Sprite(scene_, button, "Frame", {0, 0, 0}, {close.x, close.y, 1}, kAccent, kOver);
+    Text(scene_, button, "Caption", {0, 0, -0.02f}, "CLOSE", 0.9f * em, kPlate, kOver);
     Collider::AddBox(button, {0, 0, 0}, {close.x, close.y, 0.2f});
     button.Add<PromoTapCatcher>([this] { CloseTapped(); });
     interstitialObject_ = root.handle();

@@ -16,8 +16,16 @@
 namespace engine {
 
 // The world pass draws through DrawList::world with depth; the UI pass then draws through
-// DrawList::ui over it, with its own depth (nearer UI items cover farther ones).
-enum class RenderPass { World, Ui };
+// DrawList::ui over it, with its own depth (nearer UI items cover farther ones). The overlay pass
+// draws last, through DrawList::ui as well and with a depth of its own: a modal layer (a popup's
+// glass and card, a full-screen promotion) that lies over every sprite and label of the UI pass
+// whatever their depth, so translucent glass there dims the UI's labels as it dims its sprites.
+enum class RenderPass { World, Ui, Overlay };
+
+// True for the passes drawn through DrawList::ui.
+inline bool ThroughUiCamera(RenderPass pass) {
+    return pass != RenderPass::World;
+}
 
 // Unit shapes: a cube of side 1 centred on its origin, a sphere of diameter 1 centred on its
 // origin, and a square sprite of side 1 in the local x-y plane facing -z. A pivot elsewhere is
@@ -56,7 +64,8 @@ enum class TextBaseline { Top, Middle, Bottom };
 // The anchor point picked by align (left end, centre or right end of each line) and baseline
 // (top, middle or bottom of the whole block of lines) sits at the label's origin, which `model`
 // places in the pass's world. Lines break at '\n'; text is UTF-8. Text is drawn after every
-// mesh of its pass, so a sprite never covers a label of the same pass.
+// mesh of its pass, so a sprite never covers a label of the same pass unless it is opaque and
+// nearer (depth hides the label); a label lies under every item of a later pass.
 //
 // `maxWidth` above 0 shrinks the whole label evenly so its widest line is no wider than that (in
 // label units). `outline` above 0 draws the glyphs first in `outlineColor`, grown by that much

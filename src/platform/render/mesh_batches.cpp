@@ -114,6 +114,7 @@ void MeshBatches::Gather(const ReusedList<MeshInstance>& meshes, const Mat4& wor
         for (MeshLayer layer : {MeshLayer::Edged, MeshLayer::Translucent}) {
             SortFarthestFirst(groups_[GroupIndex(RenderPass::World, kind, layer)], worldView);
             SortFarthestFirst(groups_[GroupIndex(RenderPass::Ui, kind, layer)], uiView);
+            SortFarthestFirst(groups_[GroupIndex(RenderPass::Overlay, kind, layer)], uiView);
         }
     }
     if (instanced_) instances_.Upload(staging_.data(), staging_.size() * sizeof(GpuInstance));
@@ -129,6 +130,13 @@ void MeshBatches::SortFarthestFirst(Range range, const Mat4& view) {
     auto begin = staging_.begin() + static_cast<std::ptrdiff_t>(range.first);
     std::sort(begin, begin + static_cast<std::ptrdiff_t>(range.count),
               [&](const GpuInstance& a, const GpuInstance& b) { return depth(a) > depth(b); });
+}
+
+bool MeshBatches::Has(RenderPass pass) const {
+    for (MeshLayer layer : {MeshLayer::Opaque, MeshLayer::Edged, MeshLayer::Translucent}) {
+        if (Has(pass, layer)) return true;
+    }
+    return false;
 }
 
 bool MeshBatches::Has(RenderPass pass, MeshLayer layer) const {

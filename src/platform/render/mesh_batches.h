@@ -29,7 +29,8 @@ public:
     void Create(const GlApi& gl, bool instanced);
 
     // Sorts this frame's meshes into groups and uploads them. Blended groups are ordered
-    // farthest first as seen through the view matrix of their pass.
+    // farthest first as seen through the view matrix of their pass (`uiView` for the UI and
+    // overlay passes).
     void Gather(const ReusedList<MeshInstance>& meshes, const Mat4& worldView, const Mat4& uiView);
 
     // Draws one kind's group of a layer of a pass with the program in use (the solid program for
@@ -39,7 +40,8 @@ public:
     // (negative determinant) shows them inside out.
     int Draw(RenderPass pass, MeshLayer layer, MeshKind kind, GlState& state);
 
-    // True when the pass has meshes of the layer (and kind) this frame.
+    // True when the pass has meshes (of the layer, and kind) this frame.
+    bool Has(RenderPass pass) const;
     bool Has(RenderPass pass, MeshLayer layer) const;
     bool Has(RenderPass pass, MeshLayer layer, MeshKind kind) const {
         return groups_[GroupIndex(pass, kind, layer)].count > 0;
@@ -62,7 +64,8 @@ private:
     };
     static constexpr int kKinds = 3;
     static constexpr int kLayers = 3;
-    static constexpr int kGroups = 2 * kKinds * kLayers;
+    static constexpr int kPasses = 3;
+    static constexpr int kGroups = kPasses * kKinds * kLayers;
 
     static int GroupIndex(RenderPass pass, MeshKind kind, MeshLayer layer);
     void CreateShape(MeshKind kind);

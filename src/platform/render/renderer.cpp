@@ -210,11 +210,18 @@ struct Renderer::Impl {
     bool textureBound = false; // the atlas on unit 0 since the frame began
     MeshBatches meshes;
     GlyphAtlas atlas;
-    TextBatch worldText, uiText, measure;
+    TextBatch worldText, uiText, overlayText, measure;
     LineStripBuilder lineBuilder;
     std::vector<GpuParticle> particleStaging;
     StreamArray lines, particles, text;
     GLuint particleCorners = 0, skyVao = 0;
+
+    // The labels of a pass, laid out.
+    const TextBatch& TextOf(RenderPass pass) const {
+        return pass == RenderPass::World ? worldText
+               : pass == RenderPass::Ui  ? uiText
+                                         : overlayText;
+    }
 
     ~Impl() {
         if (gl.DeleteVertexArrays == nullptr) return;
@@ -332,12 +339,17 @@ void Renderer::DrawFrame(const DrawList& list, bool clear) {
     DrawMeshes(list, RenderPass::World, MeshLayer::Translucent, worldVp);
     DrawText(RenderPass::World, worldVp);
 
-    // UI over the world, with a depth buffer of its own.
-    r.state.DepthWrite(true);
-    r.gl.Clear(GL_DEPTH_BUFFER_BIT);
-    for (MeshLayer layer : {MeshLayer::Opaque, MeshLayer::Edged, MeshLayer::Translucent})
-        DrawMeshes(list, RenderPass::Ui, layer, uiVp);
-    DrawText(RenderPass::Ui, uiVp);
+    // UI over the world, then the overlay over the UI, each with a depth buffer of its own. A
+    // frame with nothing in the overlay makes no call for it, not even the depth clear.
+    for (RenderPass pass : {RenderPass::Ui, RenderPass::Overlay}) {
+        if (pass == RenderPass::Overlay && !r.meshes.Has(pass) && r.overlayText.Indices().empty())
+            continue;
+        r.state.DepthWrite(true);
+        r.gl.Clear(GL_DEPTH_BUFFER_BIT);
+        for (MeshLayer layer : {MeshLayer::Opaque, MeshLayer::Edged, MeshLayer::Translucent})
+            DrawMeshes(list, pass, layer, uiVp);
+        DrawText(pass, uiVp);
+    }
 
     r.state.VertexArray(0);
     stats_.glError = r.gl.GetError();
@@ -356,7 +368,7 @@ int Renderer::PrepareGlyphs(const DrawList& labels, std::string_view characters)
     const Mat4 worldVp = ViewProjectionMatrix(labels.world, screen);
     const Mat4 uiVp = ViewProjectionMatrix(labels.ui, screen);
     auto viewOf = [&](const TextItem& item) -> const Mat4& {
-        return item.pass == RenderPass::World ? worldVp : uiVp;
+        return ThroughUiCamera(item.pass) ? uiVp : worldVp;
     };
     // Smaller labels first: the atlas stops rendering ahead once three quarters full, so the
     // many small glyphs (the score's, the captions') come before a few huge ones (a countdown).
@@ -391,7 +403,7 @@ void Renderer::WaitForFrame(int slot) {
         std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Lays out both passes' labels before drawing: should the glyph atlas fill up midway, every
+// Lays out every pass's labels before drawing: should the glyph atlas fill up midway, every
 // label is laid out again against the fresh atlas so no quad points at evicted glyphs.
 void Renderer::PrepareText(const DrawList& list, const Mat4& worldVp, const Mat4& uiVp,
                            Vec2 screen) {
@@ -401,11 +413,13 @@ void Renderer::PrepareText(const DrawList& list, const Mat4& worldVp, const Mat4
         const int resets = r.atlas.Resets();
         r.worldText.Build(list.texts, RenderPass::World, worldVp, screen, r.atlas);
         r.uiText.Build(list.texts, RenderPass::Ui, uiVp, screen, r.atlas);
+        r.overlayText.Build(list.texts, RenderPass::Overlay, uiVp, screen, r.atlas);
         if (r.atlas.Resets() == resets) break;
     }
     stats_.glyphsRasterized = r.atlas.Rasterized() - rasterizedBefore;
     stats_.atlasResets = r.atlas.Resets() - resetsBefore;
-    stats_.glyphsDrawn = r.worldText.GlyphCount() + r.uiText.GlyphCount();
+    stats_.glyphsDrawn =
+        r.worldText.GlyphCount() + r.uiText.GlyphCount() + r.overlayText.GlyphCount();
 }
 
 void Renderer::BeginFrame(const DrawList& list, Vec2 screen, bool clear) {
@@ -516,7 +530,7 @@ void Renderer::DrawParticles(const DrawList& list, const Mat4& vp) {
 
 void Renderer::DrawText(RenderPass pass, const Mat4& vp) {
     Impl& r = *impl_;
-    const TextBatch& batch = pass == RenderPass::World ? r.worldText : r.uiText;
+    const TextBatch& batch = r.TextOf(pass);
     if (batch.Indices().empty()) return;
     r.state.VertexArray(r.text.vao);
     r.text.vertices.Upload(batch.Vertices().data(), batch.Vertices().size() * sizeof(TextVertex));

@@ -2,7 +2,8 @@
 // Draws one DrawList per frame into the window's back buffer with OpenGL 3.3 core or OpenGL ES
 // 3.0: the world pass (opaque lit boxes and spheres and sprites, then the sky behind them, then
 // blended sprites, line strips, particles, world-space labels), then the UI pass over it
-// (sprites, meshes and labels through the UI camera). State is only set where it changes, and
+// (sprites, meshes and labels through the UI camera), then, when it holds anything, the overlay
+// pass over both (the same, with a depth of its own). State is only set where it changes, and
 // the CPU runs at most two frames ahead of the GPU on every driver (a fence per frame). Meshes are
 // drawn instanced, one call per shape and pass; all line strips, all particles and each pass's
 // labels take one call each, so a frame costs a handful of calls whatever it holds. Main thread

@@ -4,7 +4,7 @@
 // The unit shapes are centred on the object's origin (a cube of side 1, a sphere of diameter 1,
 // a square sprite of side 1 in the x-y plane); `offset` moves the shape in local space, so a
 // floor tile can have its pivot at its near end. Sprites draw unlit; `pass` picks the world or
-// the UI camera.
+// the UI camera, or the overlay drawn over the whole UI (see RenderPass).
 #include "platform/core/behaviour.h"
 #include "platform/core/tweens.h"
 #include "platform/render/draw_list.h"

@@ -36,8 +36,9 @@ E ReadChoice(const Fields& f, std::string_view key, std::string_view fallback,
 }
 
 RenderPass ReadPass(const Fields& f, std::string_view fallback) {
-    return ReadChoice<RenderPass>(f, "pass", fallback,
-                                  {{"world", RenderPass::World}, {"ui", RenderPass::Ui}});
+    return ReadChoice<RenderPass>(
+        f, "pass", fallback,
+        {{"world", RenderPass::World}, {"ui", RenderPass::Ui}, {"overlay", RenderPass::Overlay}});
 }
 
 ComponentBuild ParseCamera(const Fields& f) {

@@ -525,6 +525,92 @@ TEST_P(RendererTest, AnOpaqueShapedSpriteHidesALabelBehindIt) {
     }
 }
 
+// A label through the UI camera at the screen's centre, `size` pixels to the em.
+TextItem CentredLabel(std::string text, Color color, RenderPass pass, float z, float size = 60) {
+    TextItem label;
+    label.text = std::move(text);
+    label.color = color;
+    label.size = size;
+    label.pass = pass;
+    label.model = Mat4::Trs({0, 0, z}, {}, {1, 1, 1});
+    return label;
+}
+
+// The pixels around the screen's centre (a 240 x 80 box) for which `test` holds.
+template <class Test>
+std::vector<Vec2> CentrePixels(const Image& image, Vec2 screen, Test test) {
+    std::vector<Vec2> out;
+    for (int y = -40; y <= 40; ++y) {
+        for (int x = -120; x <= 120; ++x) {
+            Vec2 p = screen * 0.5f + Vec2{static_cast<float>(x), static_cast<float>(y)};
+            if (test(image.At(static_cast<int>(p.x), static_cast<int>(p.y)))) out.push_back(p);
+        }
+    }
+    return out;
+}
+
+// Translucent glass in the overlay dims the UI's labels under it as it dims everything else,
+// though the glass lies farther from the camera than the label; the overlay costs its own draw
+// call and nothing more.
+TEST_P(RendererTest, OverlayGlassDimsTheUiLabelsUnderIt) {
+    DrawList list;
+    SetCameras(list, screen);
+    list.texts.Add(CentredLabel("DIMMED", kWhite, RenderPass::Ui, 0));
+    DrawAndCapture(list, "_bare");
+    const int callsWithout = renderer().LastFrame().drawCalls;
+    std::vector<Vec2> ink =
+        CentrePixels(image, screen, [](Color c) { return Distance(c, kWhite) < 0.02f; });
+    ASSERT_GT(ink.size(), 50u) << "the label's solid ink";
+
+    const Color glass{0, 0, 0, 0.5f};
+    list.meshes.Add({MeshKind::Sprite,
+                     RenderPass::Overlay,
+                     Mat4::Trs({0, 0, 5}, {}, {400, 400, 1}),
+                     glass,
+                     {}});
+    DrawAndCapture(list, "_glass");
+    EXPECT_EQ(renderer().LastFrame().drawCalls, callsWithout + 1);
+    for (Vec2 p : ink)
+        ASSERT_LT(Distance(PixelAt(p), Lerp(kWhite, glass, 0.5f)), 0.03f) << p.x << ", " << p.y;
+    EXPECT_LT(Distance(PixelAt(screen * 0.5f + Vec2{0, 150}), Lerp(kBackground, glass, 0.5f)),
+              0.02f);
+    // Past the glass's edge the label's pass shows as it was.
+    EXPECT_LT(Distance(PixelAt({10, 10}), kBackground), 0.01f);
+}
+
+// A label of the overlay shows over the UI's sprites, even an opaque one nearer the camera than
+// it: the overlay has a depth of its own. Within the overlay, depth orders as in any pass.
+TEST_P(RendererTest, AnOverlayLabelShowsOverUiSpritesNearerThanIt) {
+    DrawList list;
+    SetCameras(list, screen);
+    const Color green{0, 1, 0, 1}, red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+    // The UI's sprite, near the camera.
+    list.meshes.Add(
+        {MeshKind::Sprite, RenderPass::Ui, Mat4::Trs({0, 0, -5}, {}, {400, 200, 1}), green, {}});
+    list.texts.Add(CentredLabel("SHOWN", red, RenderPass::Overlay, 5));
+    DrawAndCapture(list);
+    EXPECT_EQ(renderer().LastFrame().drawCalls, 2); // the UI's sprite, the overlay's label
+    auto isRed = [](Color c) { return c.r > 0.9f && c.g < 0.1f && c.b < 0.1f; };
+    EXPECT_GT(CentrePixels(image, screen, isRed).size(), 50u) << "the overlay's label";
+    EXPECT_GT(
+        CentrePixels(image, screen, [&](Color c) { return Distance(c, green) < 0.01f; }).size(),
+        1000u)
+        << "the UI's sprite around it";
+
+    // An opaque overlay sprite nearer than the label hides it; one farther lies under it.
+    for (float z : {4.0f, 6.0f}) {
+        SCOPED_TRACE(z);
+        DrawList covered = list;
+        covered.meshes.Add({MeshKind::Sprite,
+                            RenderPass::Overlay,
+                            Mat4::Trs({0, 0, z}, {}, {400, 200, 1}),
+                            blue,
+                            {}});
+        DrawAndCapture(covered, z < 5 ? "_hidden" : "_over_card");
+        EXPECT_EQ(CentrePixels(image, screen, isRed).empty(), z < 5);
+    }
+}
+
 TEST_P(RendererTest, AnOutlineRingsTheGlyphsAndMaxWidthShrinksTheLabel) {
     auto bounds = [&](Color of) {
         Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
