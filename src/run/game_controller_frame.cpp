@@ -59,6 +59,10 @@ void GameController::FirstRun() {
                                                           engine::Mat4::Trs(at, facing, {1, 1, 1}));
         }
     }
+    // The half-way message shows one of these, picked when it pops in: their glyphs are
+    // prepared with the scene's labels'.
+    if (engine::Label* message = LabelOn(encouragingTextLabel))
+        message->SetLaterTexts(encouragingString);
     if (MenuController* menu = MenuController::menuCInstance) menu->ToggleMainMenu(true);
     StartRoutine(DelayedAds());
     // Last: the saved ball replaces the starting one where it now stands.

@@ -202,6 +202,10 @@ int GlyphAtlas::RenderQueued(int most) {
     return rasterized_ - before;
 }
 
+bool GlyphAtlas::Has(int sizeIndex, char32_t codepoint, Style style) const {
+    return glyphs_.contains(Key(sizeIndex, codepoint, style));
+}
+
 const GlyphAtlas::Glyph* GlyphAtlas::Find(int sizeIndex, char32_t codepoint, Style style) {
     const std::uint64_t key = Key(sizeIndex, codepoint, style);
     auto found = glyphs_.find(key);

@@ -61,6 +61,8 @@ public:
     // the font cannot render it at all. An Outline glyph's rectangle and ink box take in the
     // field's reach on every side.
     const Glyph* Find(int sizeIndex, char32_t codepoint, Style style = Style::Fill);
+    // Whether that glyph is in the atlas already (Find() would not render it).
+    bool Has(int sizeIndex, char32_t codepoint, Style style) const;
     // Kerning between two code points, looked up in the font once per pair and size.
     float Kerning(int sizeIndex, char32_t previous, char32_t codepoint);
 

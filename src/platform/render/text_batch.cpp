@@ -126,8 +126,39 @@ void TextBatch::MeasureLines(int sizeIndex, GlyphAtlas& atlas) {
     lineWidths_.push_back(pen);
 }
 
+// The raster size to lay out `item` (decoded into codepoints_) at, wanted at `wanted`: that one
+// when its glyphs are in, else the nearest larger one that has them all, else the nearest smaller
+// one within 1.5x (an overshoot past the label's full size, briefly a little softer); `wanted`
+// when none has them (rendered now). Whenever another size is used, `wanted` is queued.
+int TextBatch::ReadySize(const TextItem& item, int wanted, GlyphAtlas& atlas) {
+    auto ready = [&](int sizeIndex) {
+        for (char32_t cp : codepoints_) {
+            if (cp == U'\n') continue;
+            if (!atlas.Has(sizeIndex, cp, GlyphAtlas::Style::Fill)) return false;
+            if (item.outline > 0 && !atlas.Has(sizeIndex, cp, GlyphAtlas::Style::Outline))
+                return false;
+        }
+        return true;
+    };
+    if (ready(wanted)) return wanted;
+    int stand = -1;
+    for (int larger = wanted + 1; larger < GlyphAtlas::kSizeCount && stand < 0; ++larger)
+        if (ready(larger)) stand = larger;
+    constexpr float kMostMagnified = 1.5f;
+    for (int smaller = wanted - 1;
+         stand < 0 && smaller >= 0 &&
+         GlyphAtlas::RasterSize(smaller) * kMostMagnified >= GlyphAtlas::RasterSize(wanted);
+         --smaller)
+        if (ready(smaller)) stand = smaller;
+    if (stand < 0) return wanted;
+    atlas.Queue(wanted, codepoints_);
+    if (item.outline > 0) atlas.Queue(wanted, codepoints_, GlyphAtlas::Style::Outline);
+    return stand;
+}
+
 void TextBatch::AddLabel(const TextItem& item, int sizeIndex, GlyphAtlas& atlas) {
     DecodeUtf8(item.text, codepoints_);
+    sizeIndex = ReadySize(item, sizeIndex, atlas);
     MeasureLines(sizeIndex, atlas);
     float scale = item.size / GlyphAtlas::RasterSize(sizeIndex);
     if (item.maxWidth > 0) {

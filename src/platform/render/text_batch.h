@@ -23,8 +23,12 @@ class TextBatch {
 public:
     // Replaces the output with the glyph quads of the labels of `pass`. Each label is rendered
     // at the atlas size nearest above the pixel size it shows at through `viewProjection` on a
-    // screen of `screenSize`. Labels behind the camera or fully transparent are skipped. A
-    // label's maxWidth and outline (see TextItem) are applied here.
+    // screen of `screenSize`. Should a glyph of it not be in the atlas at that size, the label
+    // is drawn from the nearest larger size at which all of them are, scaled down, and its own
+    // size is queued to be rendered ahead: a label passing through sizes (popping in, coming
+    // nearer) never waits for glyphs to be rendered. Only a label with no such size waits.
+    // Labels behind the camera or fully transparent are skipped. A label's maxWidth and outline
+    // (see TextItem) are applied here.
     void Build(const ReusedList<TextItem>& texts, RenderPass pass, const Mat4& viewProjection,
                Vec2 screenSize, GlyphAtlas& atlas);
 
@@ -52,6 +56,7 @@ public:
 
 private:
     void AddLabel(const TextItem& item, int sizeIndex, GlyphAtlas& atlas);
+    int ReadySize(const TextItem& item, int wanted, GlyphAtlas& atlas);
     void MeasureLines(int sizeIndex, GlyphAtlas& atlas);
     void AddGlyphs(const TextItem& item, int sizeIndex, float scale, Vec2 offset, Color color,
                    float edge, GlyphAtlas::Style style, GlyphAtlas& atlas);

@@ -59,6 +59,11 @@ void CollectEveryLabel(Scene& scene, DrawList& list) {
             if (shrunk)
                 list.texts[list.texts.size() - 1].model =
                     world * Mat4::Trs(label->Offset(), Quat{}, {1, 1, 1});
+            for (const std::string& text : label->LaterTexts()) {
+                TextItem later = list.texts[list.texts.size() - 1];
+                later.text = text;
+                list.texts.AddSlot() = std::move(later);
+            }
         }
     }
     const auto& placements = scene.Service<TemplateLabels>().Placements();

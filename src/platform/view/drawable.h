@@ -61,7 +61,8 @@ private:
 };
 
 // Fills `list` (cleared first) with the cameras and a text item for every label of the scene,
-// shown or not, empty or not (see Label::AppendAlways), and for every label of the templates in
+// shown or not, empty or not (see Label::AppendAlways), one more for each of its later texts
+// (Label::LaterTexts), and for every label of the templates in
 // the scene's TemplateLabels, where they were said to sit: what the glyph atlas may be asked for.
 // NOTE: a template's labels are read from a copy built inactive in a scene of its own, so none of
 // its behaviours runs and the game's scene (its objects, ids and observer) is not touched.

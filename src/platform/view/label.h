@@ -7,6 +7,7 @@
 #include "platform/view/drawable.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -36,6 +37,10 @@ public:
     void SetOffset(Vec3 offset) { offset_ = offset; }
     const Outline& GetOutline() const { return outline_; }
     void SetOutline(const Outline& outline) { outline_ = outline; }
+    // Texts the label may be given later (a message picked at random when it is shown): their
+    // glyphs are prepared ahead with the label's own, where and as large as it shows.
+    const std::vector<std::string>& LaterTexts() const { return laterTexts_; }
+    void SetLaterTexts(std::vector<std::string> texts) { laterTexts_ = std::move(texts); }
 
     Color GetColor() const override { return color_; }
     void SetColor(Color color) override { color_ = color; }
@@ -53,6 +58,7 @@ private:
     float maxWidth_ = 0;
     Vec3 offset_;
     Outline outline_;
+    std::vector<std::string> laterTexts_;
 };
 
 } // namespace engine

@@ -409,6 +409,41 @@ TEST_P(RendererTest, PreparedGlyphsAreRenderedAheadSoAScoreChangeRendersNone) {
     EXPECT_EQ(renderer().LastFrame().glyphsRasterized, 0);
 }
 
+// A label at a size whose glyphs are not in yet (shrinking, or an overshoot a little past its
+// size) draws from the nearest size that has them all, scaled, and its own size comes in ahead
+// over the next frames; a size beyond reach of any that is in renders its glyphs at once.
+TEST_P(RendererTest, ALabelBetweenSizesDrawsFromOneThatIsInAndItsOwnComesAhead) {
+    DrawList list;
+    FillScene(list, screen);
+    renderer().Draw(list); // "SCORE 42" in at its own size
+    target->window->Present();
+    auto imageBytes = [&] {
+        return std::vector<std::uint8_t>(image.Data(),
+                                         image.Data() + 4 * image.Width() * image.Height());
+    };
+    for (float scale : {0.6f, 1.25f}) {
+        SCOPED_TRACE(scale);
+        list.texts[0].model = Mat4::Trs(kLabelPosition, {}, {scale, scale, 1});
+        DrawAndCapture(list);
+        EXPECT_EQ(renderer().LastFrame().glyphsRasterized, 0);
+        EXPECT_EQ(renderer().LastFrame().glyphsDrawn, 7);
+        const std::vector<std::uint8_t> standIn = imageBytes();
+        int ahead = renderer().LastFrame().glyphsAhead; // after this frame's own were laid out
+        for (int frame = 0; frame < 3; ++frame) {
+            renderer().Draw(list);
+            ahead += renderer().LastFrame().glyphsAhead;
+            target->window->Present();
+        }
+        EXPECT_GE(ahead, 7);
+        DrawAndCapture(list); // now at its own size
+        EXPECT_EQ(renderer().LastFrame().glyphsRasterized, 0);
+        EXPECT_NE(imageBytes(), standIn);
+    }
+    list.texts[0].model = Mat4::Trs(kLabelPosition, {}, {3, 3, 1});
+    renderer().Draw(list);
+    EXPECT_EQ(renderer().LastFrame().glyphsRasterized, 7);
+}
+
 // The sky is drawn behind what is opaque: a box in front of it keeps its own colour.
 TEST_P(RendererTest, TheSkyFillsOnlyWhatTheOpaqueMeshesLeave) {
     DrawList list;

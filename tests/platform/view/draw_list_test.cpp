@@ -82,6 +82,30 @@ TEST_F(ViewFixture, CamerasSkyLabelsStripsAndParticlesAreCollected) {
     EXPECT_EQ(Camera::Main(scene), cam.Get<Camera>());
 }
 
+// Every label, and each text it may be given later, is listed for preparing glyphs: where and
+// as large as the label shows, a hidden or shrunk one at its full size.
+TEST_F(ViewFixture, EveryLabelIsListedWithItsLaterTextsAtItsPlaceAndFullSize) {
+    Object& message = scene.Create("message");
+    message.SetPosition({2, 3, 0});
+    message.SetLocalScale({0, 0, 0}); // waits to pop in
+    Label& label = message.Add<Label>("HALF WAY", 0.5f, Color{1, 1, 1, 1});
+    label.SetLaterTexts({"GREAT!", "AMAZING!"});
+    scene.Create("hidden").Add<Label>("GO", 1.0f, Color{1, 1, 1, 1}).object().SetActive(false);
+    CollectEveryLabel(scene, list);
+    ASSERT_EQ(list.texts.size(), 4u);
+    const char* expected[] = {"HALF WAY", "GREAT!", "AMAZING!"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(expected[i]);
+        EXPECT_EQ(list.texts[i].text, expected[i]);
+        EXPECT_EQ(list.texts[i].size, 0.5f);
+        EXPECT_EQ(list.texts[i].model.TransformPoint({1, 0, 0}), (Vec3{3, 3, 0})); // unshrunk
+    }
+    EXPECT_EQ(list.texts[3].text, "GO");
+    CollectDrawList(scene, list); // what the frame draws: the label's own text, shrunk
+    ASSERT_EQ(list.texts.size(), 1u);
+    EXPECT_EQ(list.texts[0].text, "HALF WAY");
+}
+
 TEST_F(ViewFixture, ParticlesFadeOutAndStopFreezesEmission) {
     ParticleSettings s;
     s.rate = 60;
