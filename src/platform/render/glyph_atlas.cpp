@@ -191,9 +191,11 @@ int GlyphAtlas::RenderQueued(int most) {
         Find(static_cast<int>((key >> 32) & 0xFF), static_cast<char32_t>(key & 0xFFFFFFFF),
              static_cast<Style>(key >> 40));
     }
-    if (pending && queued_ == queue_.size()) {
-        // The queue is done: what rendering it took (the largest glyph's texels and distance
-        // field) is handed back rather than kept for a glyph that may never come.
+    if (pending && queued_ == queue_.size() && !scratchReturned_) {
+        // The start-up's queue is done: what rendering it took (the largest glyph's texels and
+        // distance field) is handed back rather than kept for a glyph that may never come. Once
+        // only: what later glyphs take is kept, so their frames do not allocate it again.
+        scratchReturned_ = true;
         texels_ = {};
         field_ = {};
         column_ = {};

@@ -110,6 +110,7 @@ private:
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
     int rasterized_ = 0, resets_ = 0;
     bool ttfStarted_ = false;
+    bool scratchReturned_ = false; // once the first queue was done
 };
 
 } // namespace engine
