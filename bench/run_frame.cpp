@@ -3,7 +3,9 @@
 //
 //   bench_run_frame [benchmark flags]   ns per frame of an endless round played by the bot, heap
 //                                       allocations per frame, per frame that creates nothing,
-//                                       and an empty scene's frame as the baseline
+//                                       the same round over a saved state and analytics log in a
+//                                       data dir (as the game keeps them), and an empty scene's
+//                                       frame as the baseline
 //   bench_run_frame --soak ROUNDS [--shard I --shards N] [--miss P]
 //                                       plays ROUNDS autoplay rounds headless at 1/60 s per
 //                                       frame over levels 1 to 30 and endless (this shard's share
@@ -24,6 +26,7 @@
 #include "run/landing_watch.h"
 #include "run/round_starter.h"
 #include "run/run_setup.h"
+#include "services/analytics.h"
 #include "services/saved_state.h"
 
 #include "allocation_counter.h"
@@ -34,9 +37,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <new>
 #include <string>
+#include <system_error>
+
+#include <stdlib.h>
 
 namespace {
 
@@ -50,10 +57,14 @@ public:
 };
 
 struct Round {
-    explicit Round(uint64_t seed, bool endless, int level, double miss, bool start)
+    // `dataDir` empty: the saved state in memory, no analytics file.
+    explicit Round(uint64_t seed, bool endless, int level, double miss, bool start,
+                   const std::filesystem::path& dataDir = {})
         : scene(seed), clock(1.0 / 60) {
         scene.SetObserver(&places);
-        game::InstallSavedState(scene, engine::Store::InMemory());
+        game::InstallSavedState(scene, dataDir.empty() ? engine::Store::InMemory()
+                                                       : engine::Store::Open(dataDir));
+        if (!dataDir.empty()) game::InstallDesktopAnalytics(scene, dataDir);
         std::filesystem::path assets = GAME_ASSETS_DIR;
         engine::ComponentRegistry registry;
         game::RegisterGameComponents(registry);
@@ -92,8 +103,8 @@ struct Round {
     round.Frame();
 }
 
-void BM_RunFrame(benchmark::State& state) {
-    Round round(7, true, 0, 0, false);
+// The bot's endless round, started from the menu, measured past its opening.
+void MeasureRound(benchmark::State& state, Round& round) {
     round.Frame();
     round.scene.Find("GameController")->Get<game::GameController>()->StartNewGame();
     for (int i = 0; i < 600; ++i)
@@ -123,7 +134,35 @@ void BM_RunFrame(benchmark::State& state) {
     state.counters["quiet frames"] = static_cast<double>(quietFrames) / static_cast<double>(frames);
     state.counters["live objects"] = static_cast<double>(round.scene.LiveObjectCount());
 }
+
+void BM_RunFrame(benchmark::State& state) {
+    Round round(7, true, 0, 0, false);
+    MeasureRound(state, round);
+}
 BENCHMARK(BM_RunFrame)->Iterations(20000);
+
+// A fresh directory, removed with what is in it at the end.
+struct ScratchDir {
+    ScratchDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "bench-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code error;
+        if (!path.empty()) std::filesystem::remove_all(path, error);
+    }
+    std::filesystem::path path;
+};
+
+// The same round with the saved state and the analytics log in a data dir: the play time is
+// written to the file every ten seconds.
+void BM_RunFrameOnDisk(benchmark::State& state) {
+    ScratchDir dir;
+    if (dir.path.empty()) return state.SkipWithError("no scratch dir");
+    Round round(7, true, 0, 0, false, dir.path); // closed before the dir is removed
+    MeasureRound(state, round);
+}
+BENCHMARK(BM_RunFrameOnDisk)->Iterations(20000);
 
 // The baseline: the engine's frame over a scene with nothing in it.
 void BM_EmptySceneFrame(benchmark::State& state) {

@@ -14,8 +14,8 @@
 
 namespace {
 
-const engine::RecordCipher& Cipher() {
-    static const engine::RecordCipher cipher = [] {
+engine::RecordCipher& Cipher() {
+    static engine::RecordCipher cipher = [] {
         if (sodium_init() < 0) std::abort();
         engine::RecordCipher::Key key{};
         for (size_t i = 0; i < key.size(); ++i)
@@ -34,7 +34,7 @@ void Check(bool ok) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const std::span<const uint8_t> bytes(data + 1, size - 1);
-    const engine::RecordCipher& cipher = Cipher();
+    engine::RecordCipher& cipher = Cipher();
     Check(!cipher.Open("BestScore", std::span(data, size)).value);
 
     const auto type = engine::ValueTypeFromTag(data[0]);
@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(type && engine::TypeOf(*decoded.value) == *type);
     Check(engine::EncodeValue(*decoded.value) == std::vector<uint8_t>(bytes.begin(), bytes.end()));
 
-    const std::vector<uint8_t> record = cipher.Seal("ItemStatus", *decoded.value);
+    std::vector<uint8_t> record;
+    cipher.Seal("ItemStatus", *decoded.value, record);
     const engine::DecodeResult opened = cipher.Open("ItemStatus", record);
     Check(opened.value &&
           engine::EncodeValue(*opened.value) == engine::EncodeValue(*decoded.value));

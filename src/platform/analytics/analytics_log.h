@@ -8,6 +8,10 @@
 // the same without the wall-clock time, so a replay writes the same trace:
 // {"ev":"analytics","service":"social","name":"level_achieved","value":0,"params":"level=7"}.
 // Without a data dir (tests, a scene made in code) the lines are kept in memory only.
+//
+// An event of whole-number value (every one the game logs) allocates nothing while the lines
+// fit the buffers made at construction: it is written there by hand, byte for byte as the JSON
+// library would (a value with a fraction is left to the library).
 #include "platform/analytics/social_service.h"
 #include "platform/data/data_dir_files.h"
 
@@ -36,18 +40,23 @@ public:
     void Record(std::string_view service, std::string_view name, std::optional<float> value,
                 const EventParameters* parameters);
     // Every line recorded in this launch, without the "time" member, in order.
-    const std::vector<std::string>& Lines() const { return lines_; }
+    std::vector<std::string> Lines() const;
 
 private:
     bool Open();
-    void Append(const std::string& line);
+    void Append(std::string_view line);
+    void Trace(std::string_view service, std::string_view name, std::optional<float> value,
+               const EventParameters* parameters);
 
     Scene& scene_;
     std::filesystem::path file_;
     int fd_ = -1;
     bool openFailed_ = false;
     bool reportedFailure_ = false;
-    std::vector<std::string> lines_;
+    std::string line_;     // the line being recorded
+    std::string fileLine_; // the same with the time in front, as the file gets it
+    std::string params_;   // the parameters as the trace gets them
+    std::string recorded_; // every line recorded, each ended by '\n'
 };
 
 } // namespace engine

@@ -155,8 +155,9 @@ TweenRef& TweenRef::OnUpdate(std::function<void(float)> action) {
 }
 
 Tweens::Tweens(Scene& scene) : scene_(scene) {
-    // A round keeps a few dozen tweens running at once: made here, none is allocated in a frame.
-    constexpr size_t kMadeAhead = 64;
+    // The shipped rounds keep up to about 220 tweens running at once (the most seen over the
+    // autoplay soak's levels): made here, none is allocated in a frame.
+    constexpr size_t kMadeAhead = 256;
     tweens_.reserve(kMadeAhead);
     spare_.reserve(kMadeAhead);
     for (size_t i = 0; i < kMadeAhead; ++i)

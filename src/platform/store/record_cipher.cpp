@@ -2,8 +2,6 @@
 
 #include <sodium.h>
 
-#include <string>
-
 namespace engine {
 namespace {
 
@@ -16,10 +14,9 @@ constexpr size_t kOverhead = kHeaderSize + kNonceSize + kTagSize;
 static_assert(RecordCipher::kKeySize == crypto_aead_xchacha20poly1305_ietf_KEYBYTES);
 
 // Header bytes followed by the key name: what the tag authenticates besides the value.
-std::string AssociatedData(const uint8_t* header, std::string_view name) {
-    std::string data(reinterpret_cast<const char*>(header), kHeaderSize);
-    data.append(name);
-    return data;
+void AssociatedData(const uint8_t* header, std::string_view name, std::vector<uint8_t>& data) {
+    data.assign(header, header + kHeaderSize);
+    data.insert(data.end(), name.begin(), name.end());
 }
 
 } // namespace
@@ -30,19 +27,19 @@ RecordCipher::~RecordCipher() {
     sodium_memzero(key_.data(), key_.size());
 }
 
-std::vector<uint8_t> RecordCipher::Seal(std::string_view name, const StoredValue& value) const {
-    const std::vector<uint8_t> plain = EncodeValue(value);
-    std::vector<uint8_t> record(kOverhead + plain.size());
+void RecordCipher::Seal(std::string_view name, const StoredValue& value,
+                        std::vector<uint8_t>& record) {
+    EncodeValue(value, plain_);
+    record.resize(kOverhead + plain_.size());
     record[0] = kFormat;
     record[1] = static_cast<uint8_t>(TypeOf(value));
     uint8_t* nonce = record.data() + kHeaderSize;
     randombytes_buf(nonce, kNonceSize);
-    const std::string ad = AssociatedData(record.data(), name);
+    AssociatedData(record.data(), name, associated_);
     unsigned long long sealedSize = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(
-        nonce + kNonceSize, &sealedSize, plain.data(), plain.size(),
-        reinterpret_cast<const uint8_t*>(ad.data()), ad.size(), nullptr, nonce, key_.data());
-    return record;
+    crypto_aead_xchacha20poly1305_ietf_encrypt(nonce + kNonceSize, &sealedSize, plain_.data(),
+                                               plain_.size(), associated_.data(),
+                                               associated_.size(), nullptr, nonce, key_.data());
 }
 
 DecodeResult RecordCipher::Open(std::string_view name, std::span<const uint8_t> record) const {
@@ -53,11 +50,12 @@ DecodeResult RecordCipher::Open(std::string_view name, std::span<const uint8_t> 
     const uint8_t* nonce = record.data() + kHeaderSize;
     const size_t sealedSize = record.size() - kHeaderSize - kNonceSize;
     std::vector<uint8_t> plain(sealedSize - kTagSize);
-    const std::string ad = AssociatedData(record.data(), name);
+    std::vector<uint8_t> ad;
+    AssociatedData(record.data(), name, ad);
     unsigned long long plainSize = 0;
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(
-            plain.data(), &plainSize, nullptr, nonce + kNonceSize, sealedSize,
-            reinterpret_cast<const uint8_t*>(ad.data()), ad.size(), nonce, key_.data()) != 0) {
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(plain.data(), &plainSize, nullptr,
+                                                   nonce + kNonceSize, sealedSize, ad.data(),
+                                                   ad.size(), nonce, key_.data()) != 0) {
         return {std::nullopt,
                 "does not decrypt (edited, moved from another key, or another key file)"};
     }

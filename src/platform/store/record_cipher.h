@@ -26,14 +26,18 @@ public:
     RecordCipher(const RecordCipher&) = delete;
     RecordCipher& operator=(const RecordCipher&) = delete;
 
-    // A new record for `value` under `name`, with a fresh random nonce.
-    std::vector<uint8_t> Seal(std::string_view name, const StoredValue& value) const;
+    // Seals `value` under `name`, with a fresh random nonce, into `record` (its contents
+    // replaced, its capacity kept). NOTE: not const: the value's bytes and the associated data
+    // are put together in buffers the cipher keeps, so a write of a scalar allocates nothing.
+    void Seal(std::string_view name, const StoredValue& value, std::vector<uint8_t>& record);
 
     // The value sealed under `name`, or why `record` does not hold one. Safe on any bytes.
     DecodeResult Open(std::string_view name, std::span<const uint8_t> record) const;
 
 private:
     Key key_;
+    std::vector<uint8_t> plain_;      // the value's bytes, before sealing
+    std::vector<uint8_t> associated_; // the header and the name
 };
 
 } // namespace engine

@@ -9,6 +9,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <system_error>
 #include <type_traits>
 
@@ -20,6 +21,12 @@ void Log(const std::string& text) {
 }
 
 constexpr std::string_view kMemoryOnly = "; saved state stays in memory for this launch";
+
+// Room made ahead: more keys than the game saves, and names as long as its longest.
+constexpr size_t kValuesAhead = 128;
+constexpr size_t kSpareNodes = 16;
+constexpr size_t kSpareNameCapacity = 48;
+constexpr size_t kRecordCapacity = 256; // a record of a scalar is about 50 bytes
 
 template <typename T>
 constexpr ValueType kTypeOf = std::is_same_v<T, int32_t>   ? ValueType::Int
@@ -43,7 +50,17 @@ bool Missing(const std::filesystem::path& path) {
 
 } // namespace
 
-Store::Store() = default;
+Store::Store() {
+    values_.reserve(kValuesAhead);
+    dirty_.reserve(kValuesAhead);
+    record_.reserve(kRecordCapacity);
+    for (size_t i = 0; i < kSpareNodes; ++i) {
+        std::string name;
+        name.reserve(kSpareNameCapacity);
+        spareNodes_.push_back(values_.extract(values_.emplace(std::move(name), 0).first));
+    }
+}
+
 Store::~Store() = default;
 
 std::unique_ptr<Store> Store::InMemory() {
@@ -245,7 +262,7 @@ bool Store::StartOver(const std::string& why) {
     }
     deleteAllPending_ = false;
     for (const auto& [name, value] : values_)
-        dirty_.insert(name);
+        MarkDirty(name);
     Flush();
     return true;
 }
@@ -328,15 +345,30 @@ bool Store::SetIntArray(std::string_view key, std::span<const int32_t> value) {
 bool Store::Write(std::string_view key, StoredValue value) {
     auto it = values_.find(key);
     if (it == values_.end()) {
-        it = values_.emplace(std::string(key), value).first;
+        it = Insert(key, value);
     } else {
         it->second = value;
     }
     bool persisted = false;
-    if (!writesNothing_) dirty_.insert(it->first);
+    if (!writesNothing_) MarkDirty(it->first);
     if (database_) persisted = Flush();
     if (listener_) listener_(key, value);
     return persisted;
+}
+
+// A new key, in a node made ahead while there is one: a play-time milestone first saved
+// mid-round allocates nothing. Room for the table's buckets was made ahead too.
+Store::Values::iterator Store::Insert(std::string_view key, StoredValue value) {
+    if (spareNodes_.empty()) return values_.emplace(std::string(key), std::move(value)).first;
+    Values::node_type node = std::move(spareNodes_.back());
+    spareNodes_.pop_back();
+    node.key().assign(key);
+    node.mapped() = std::move(value);
+    return values_.insert(std::move(node)).position;
+}
+
+void Store::MarkDirty(std::string_view name) {
+    if (std::find(dirty_.begin(), dirty_.end(), name) == dirty_.end()) dirty_.push_back(name);
 }
 
 void Store::DeleteAll() {
@@ -352,7 +384,8 @@ void Store::SetWriteListener(WriteListener listener) {
     listener_ = std::move(listener);
 }
 
-// Writes everything pending, oldest intent first: a pending delete-all, then each dirty key.
+// Writes everything pending, oldest intent first: a pending delete-all, then each dirty key in
+// the order first written.
 bool Store::Flush() {
     const DbStatus status = WritePending();
     if (status == DbStatus::Ok) {
@@ -375,16 +408,15 @@ DbStatus Store::WritePending() {
         if (status != DbStatus::Ok) return status;
         deleteAllPending_ = false;
     }
-    while (!dirty_.empty()) {
-        const auto name = dirty_.begin();
-        const auto value = values_.find(*name);
-        if (value != values_.end()) {
-            const DbStatus status = database_->Put(*name, cipher_->Seal(*name, value->second));
-            if (status != DbStatus::Ok) return status;
-        }
-        dirty_.erase(name);
+    DbStatus status = DbStatus::Ok;
+    auto name = dirty_.begin();
+    for (; name != dirty_.end(); ++name) {
+        cipher_->Seal(*name, values_.find(*name)->second, record_);
+        status = database_->Put(*name, record_);
+        if (status != DbStatus::Ok) break;
     }
-    return DbStatus::Ok;
+    dirty_.erase(dirty_.begin(), name); // the ones written
+    return status;
 }
 
 void Store::NoteWriteFailure() {

@@ -29,6 +29,8 @@
 //   database, no companions, nothing set aside, no mode changed. Writes and DeleteAll change the
 //   values in memory for this launch only; by design that is not a failure, so Unwritten() stays
 //   empty. InMemory() is the same without a data dir.
+// - A write of an int, long or float allocates nothing: the record is sealed in a buffer kept
+//   for it, and a key first written in this launch takes a node made ahead (while they last).
 // - With a StoreLock the store holds it for its life, and moves it to the new file whenever it
 //   starts one in place of a file set aside.
 //
@@ -149,6 +151,7 @@ private:
         }
     };
     using Names = std::set<std::string, std::less<>>;
+    using Values = std::unordered_map<std::string, StoredValue, NameHash, std::equal_to<>>;
 
     Store();
     void Attach(const std::filesystem::path& dataDir);
@@ -163,16 +166,22 @@ private:
     void ReadOnly(std::string why);
     void Detach(const std::string& why);
     bool Write(std::string_view key, StoredValue value);
+    Values::iterator Insert(std::string_view key, StoredValue value);
+    void MarkDirty(std::string_view name);
     bool Flush();
     DbStatus WritePending();
     void NoteWriteFailure();
     template <typename T>
     const T* Find(std::string_view key) const;
 
-    std::unordered_map<std::string, StoredValue, NameHash, std::equal_to<>> values_;
-    // Written in memory, not yet in the file: retried with every write while a database is
-    // attached, reported by Unwritten() (never filled when the store writes nothing by design).
-    Names dirty_;
+    Values values_;
+    // Nodes for keys not held yet, each with room for a long name (see Insert).
+    std::vector<Values::node_type> spareNodes_;
+    // Written in memory, not yet in the file, oldest first: retried with every write while a
+    // database is attached, reported by Unwritten() (never filled when the store writes nothing
+    // by design). Each views a key of values_ (a node's key never moves): values_ loses keys
+    // only while it loads, before any write, and in DeleteAll, which empties this too.
+    std::vector<std::string_view> dirty_;
     bool deleteAllPending_ = false;
     bool writesNothing_ = true;
     std::string unwrittenWhy_; // why the values in dirty_ are not in the file
@@ -184,6 +193,7 @@ private:
     std::unique_ptr<StoreLock> lock_;    // outlives database_ (see store_lock.h)
     std::unique_ptr<Database> database_; // null while in memory only
     std::unique_ptr<RecordCipher> cipher_;
+    std::vector<uint8_t> record_; // the record being written, reused
     WriteListener listener_;
 };
 

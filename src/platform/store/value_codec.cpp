@@ -29,6 +29,12 @@ DecodeResult DecodeArray(std::span<const uint8_t> bytes) {
 
 std::vector<uint8_t> EncodeValue(const StoredValue& value) {
     std::vector<uint8_t> out;
+    EncodeValue(value, out);
+    return out;
+}
+
+void EncodeValue(const StoredValue& value, std::vector<uint8_t>& out) {
+    out.clear();
     if (auto* i = std::get_if<int32_t>(&value)) {
         PutU32(out, static_cast<uint32_t>(*i));
     } else if (auto* l = std::get_if<int64_t>(&value)) {
@@ -42,7 +48,6 @@ std::vector<uint8_t> EncodeValue(const StoredValue& value) {
         for (int32_t element : array)
             PutU32(out, static_cast<uint32_t>(element));
     }
-    return out;
 }
 
 DecodeResult DecodeValue(ValueType type, std::span<const uint8_t> bytes) {

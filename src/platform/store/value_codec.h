@@ -22,6 +22,9 @@ struct DecodeResult {
 };
 
 std::vector<uint8_t> EncodeValue(const StoredValue& value);
+// The same into `out` (its contents replaced, its capacity kept): no allocation once `out` has
+// room for the value.
+void EncodeValue(const StoredValue& value, std::vector<uint8_t>& out);
 
 // Never throws and never reads outside `bytes`, whatever they hold.
 DecodeResult DecodeValue(ValueType type, std::span<const uint8_t> bytes);

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <fstream>
+#include <optional>
 #include <regex>
 
 namespace engine {
@@ -72,6 +74,65 @@ TEST(AnalyticsLog, EachEventIsOneTimedJsonLineInTheFileAtOnce) {
                   "analytics service=social name=Played5Minutes value=0.000000",
                   "analytics service=social name=level_achieved value=0.000000 params=level=7",
                   "analytics service=social name=EnabledNotifications"}));
+}
+
+// The lines are written by hand into kept buffers; they read byte for byte as the JSON library
+// writes them, whole numbers as integers, text that is not UTF-8 mended as it mends it.
+TEST(AnalyticsLog, LinesAreWhatTheJsonLibraryWritesForAnyTextAndValue) {
+    struct Case {
+        std::string name;
+        std::optional<float> value;
+        std::optional<EventParameters> parameters;
+    };
+    const Case cases[] = {
+        {"Played5Minutes", 0.0f, std::nullopt},
+        {"quote \" backslash \\ slash /", -3.0f, std::nullopt},
+        {std::string("controls \b\f\n\r\t\x01\x1f\x7f nul ") + '\0', std::nullopt,
+         EventParameters{{"key \"\t", "value\n\\"}}},
+        {"utf-8 \xC3\xA9 \xE2\x82\xAC", 123456.0f, EventParameters{}},
+        // Not UTF-8: each sequence that is not well formed becomes U+FFFD.
+        {"stray \x80 cut \xC3", std::nullopt, EventParameters{{"k\xFF", "\xE2\x82"}}},
+        {"overlong \xC0\xAF surrogate \xED\xA0\x80 past \xF4\x90\x80\x80 end", std::nullopt,
+         std::nullopt},
+        {"cut before ASCII \xE2\x82"
+         "A \xF0\x9F\x98 ok \xF0\x9F\x98\x80",
+         std::nullopt, std::nullopt},
+        {"level_achieved", 7.0f, EventParameters{{"level", "7"}, {"a", ""}}},
+        {"fraction", 0.1f, std::nullopt},
+        {"whole but huge", 2e15f, std::nullopt},
+        {"largest", 3.4e38f, std::nullopt},
+        {"negative zero", -0.0f, std::nullopt},
+        {"not a number", std::nanf(""), std::nullopt},
+        {"infinite", -INFINITY, std::nullopt},
+    };
+    test::TempDir dir;
+    Scene scene;
+    AnalyticsLog log(scene, dir.Path());
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        log.Record("social", c.name, c.value, c.parameters ? &*c.parameters : nullptr);
+        nlohmann::ordered_json line;
+        line["service"] = "social";
+        line["name"] = c.name;
+        double v = c.value.value_or(0);
+        if (!c.value)
+            line["value"] = nullptr;
+        else if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15)
+            line["value"] = static_cast<int64_t>(v);
+        else
+            line["value"] = v;
+        line["parameters"] = c.parameters ? nlohmann::ordered_json(*c.parameters) : nullptr;
+        expected.push_back(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    }
+    EXPECT_EQ(log.Lines(), expected);
+    std::vector<std::string> file = FileLines(dir.Path() / kAnalyticsLogFile);
+    ASSERT_EQ(file.size(), expected.size());
+    const std::regex timed(R"(^\{"time":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z",(.*)$)");
+    for (size_t i = 0; i < file.size(); ++i) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(file[i], m, timed)) << file[i];
+        EXPECT_EQ("{" + m[1].str(), expected[i]);
+    }
 }
 
 TEST(AnalyticsLog, LinesAppendAcrossLaunches) {

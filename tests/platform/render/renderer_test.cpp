@@ -2,9 +2,9 @@
 // what the pictures show.
 #include <gtest/gtest.h>
 
-#include "allocation_counter.h"
 #include "gl_target.h"
 #include "platform/render/camera_math.h"
+#include "support/allocation_counter.h"
 
 namespace engine {
 namespace {

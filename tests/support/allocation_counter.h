@@ -1,6 +1,7 @@
 #pragma once
-// Every operator new in the render test binary is counted, so a test can prove that a stretch
-// of code allocates nothing.
+// Every operator new of a test binary that links the counter is counted, so a test can prove
+// that a stretch of code allocates nothing. A binary links it by including
+// "support/allocation_counter_definitions.h" in exactly one of its sources.
 //
 // NOTE: not under AddressSanitizer, whose own operator new some libraries keep calling; mixing
 // the two is reported as a mismatch. Tests that count are left out of sanitizer builds.
@@ -12,6 +13,7 @@
 
 namespace engine::testing {
 
+// Allocations so far, on every thread.
 long long AllocationCount();
 
 } // namespace engine::testing
