@@ -9,7 +9,10 @@
 # was presented (the game's GAME_STARTUP_STAMPS line, the bare program's own stamps); start to
 # exit is the whole launch. A game built without the stamps shows start to exit alone. Memory is
 # the peak resident size (VmHWM) of the same launches, then of a played window (`--frames 120
-# --start --autoplay`), and headless of a played round (`--frames 1200 --start --autoplay`).
+# --start --autoplay`), and headless of a played round (`--frames 1200 --start --autoplay`). The
+# game's memory is also set against the bare program drawing 300 boxes with one shader program
+# (`bench_render_startup --bare-boxes`): what the driver takes for drawing anything at all (its
+# shader compiler) is then on both sides.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build/release}
@@ -34,7 +37,7 @@ out=$(mktemp)
 peak() { /usr/bin/time -f '%M' -o "$out.kb" "$@" >"$out" 2>&1 || true; cat "$out.kb"; }
 
 bareShown=() gameShown=() shownRatio=() bareExit=() gameExit=() exitRatio=()
-bareKb=() gameKb=() kbRatio=()
+bareKb=() gameKb=() kbRatio=() boxesKb=() boxesRatio=()
 for _ in $(seq "$runs"); do
     t0=$(micros); b=$(peak "$dir/bench_render_startup" --bare); be=$(($(micros) - t0))
     bs=$(($(stamp presented "$out" main) - t0))
@@ -48,6 +51,8 @@ for _ in $(seq "$runs"); do
     fi
     bareExit+=("$be") gameExit+=("$ge") exitRatio+=("$(ratio "$ge" "$be")")
     bareKb+=("$b") gameKb+=("$g") kbRatio+=("$(ratio "$g" "$b")")
+    x=$(peak "$dir/bench_render_startup" --bare-boxes)
+    boxesKb+=("$x") boxesRatio+=("$(ratio "$g" "$x")")
 done
 med() { printf '%s\n' "$@" | median; }
 echo "driver $SDL_VIDEODRIVER, load average $(cut -d' ' -f1,2 /proc/loadavg), $(nproc) cores, $runs launches each"
@@ -59,14 +64,19 @@ echo "start to exit after the first frame: bare $(($(med "${bareExit[@]}") / 100
      "game $(($(med "${gameExit[@]}") / 1000)) ms, game / bare x$(med "${exitRatio[@]}")"
 echo "peak resident, first frame: bare $(($(med "${bareKb[@]}") / 1024)) MiB," \
      "game $(($(med "${gameKb[@]}") / 1024)) MiB, game / bare x$(med "${kbRatio[@]}")"
-played=() playedRatio=() headless=()
+echo "peak resident, first frame, against the bare program drawing 300 boxes:" \
+     "$(($(med "${boxesKb[@]}") / 1024)) MiB, game / it x$(med "${boxesRatio[@]}")"
+played=() playedRatio=() playedBoxes=() headless=()
 for _ in 1 2 3; do
     b=$(peak "$dir/bench_render_startup" --bare)
+    x=$(peak "$dir/bench_render_startup" --bare-boxes)
     g=$(peak "$dir/game" --frames 120 --start --autoplay --seed 1 --data-dir "$data")
-    played+=("$g") playedRatio+=("$(ratio "$g" "$b")")
+    played+=("$g") playedRatio+=("$(ratio "$g" "$b")") playedBoxes+=("$(ratio "$g" "$x")")
     headless+=("$(peak "$dir/game" --headless --frames 1200 --start --autoplay --seed 1 --data-dir "$data")")
 done
 echo "peak resident, 120 frames of a round in the window: game $(($(med "${played[@]}") / 1024)) MiB," \
      "game / bare x$(med "${playedRatio[@]}") (3 launches)"
+echo "peak resident, 120 frames of a round in the window, against the bare program drawing 300" \
+     "boxes: game / it x$(med "${playedBoxes[@]}")"
 echo "peak resident, headless round of 1200 frames: $(awk "BEGIN {printf \"%.1f\", $(med "${headless[@]}") / 1024}") MiB"
 rm -f "$out" "$out.kb"

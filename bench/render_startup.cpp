@@ -2,14 +2,18 @@
 // frame once and presents it, then prints wall-clock stamps (microseconds since the epoch) so
 // bench/render_startup.sh can measure from before the process was started.
 //
-//   render_startup [--baseline | --bare]
+//   render_startup [--baseline | --bare | --bare-boxes]
 //       --baseline stops at the top of main (process start floor); --bare is a bare SDL2 + OpenGL
-//       program: the window, one clear, present, and exit (what the game's start-up is held to)
+//       program: the window, one clear, present, and exit (what the game's start-up is held to);
+//       --bare-boxes is that program drawing the track frame's 300 boxes with one flat shader
+//       program in one call (what a program that draws anything at all pays the driver)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "bare_program.h"
+#include "platform/render/camera_math.h"
 #include "platform/render/gl_api.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
@@ -34,14 +38,23 @@ int main(int argc, char** argv) {
     std::string error;
     auto window = engine::Window::Create(engine::Window::Options{}, error);
     const long long atWindow = NowMicros();
-    if (argc > 1 && std::strcmp(argv[1], "--bare") == 0) {
+    const bool boxes = argc > 1 && std::strcmp(argv[1], "--bare-boxes") == 0;
+    if (boxes || (argc > 1 && std::strcmp(argv[1], "--bare") == 0)) {
         engine::GlApi gl;
-        if (!window || !gl.Load(error)) {
+        bench::BareProgram bare;
+        if (!window || !gl.Load(error) || (boxes && !bare.Create(gl, window->IsGles(), error))) {
             std::fprintf(stderr, "render_startup: %s\n", error.c_str());
             return 1;
         }
-        gl.ClearColor(0.2f, 0.3f, 0.5f, 1);
-        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (boxes) {
+            engine::DrawList list;
+            const engine::Vec2 screen = window->DrawableSize();
+            bench::FillTrackFrame(list, screen, 0);
+            bare.Draw(list, screen, engine::ViewProjectionMatrix(list.world, screen));
+        } else {
+            gl.ClearColor(0.2f, 0.3f, 0.5f, 1);
+            gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
         window->Present();
         gl.Finish();
         std::printf("main %lld window %lld presented %lld\n", atMain, atWindow, NowMicros());

@@ -36,18 +36,55 @@ void AppendWallClockNow(std::string& out) {
     out.append(withMs, static_cast<size_t>(length));
 }
 
+// The UTF-8 sequence at the start of `text` (not empty, not starting with an ASCII byte): how
+// many bytes it takes, and whether it is well formed. One that is not (a stray or missing
+// continuation byte, an overlong form, a surrogate, a code point past U+10FFFF) takes its lead
+// and the continuation bytes that were still right, so a cut sequence counts once.
+struct Utf8Sequence {
+    size_t bytes;
+    bool wellFormed;
+};
+Utf8Sequence Utf8SequenceAt(std::string_view text) {
+    auto at = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = at(0);
+    const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                          : lead >= 0xE0 && lead <= 0xEF ? 3
+                          : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                         : 0;
+    if (length == 0) return {1, false};
+    // The second byte's range depends on the lead; the rest are plain continuation bytes.
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+    for (size_t i = 1; i < length; ++i) {
+        if (i >= text.size() || at(i) < low || at(i) > high) return {i, false};
+        low = 0x80, high = 0xBF;
+    }
+    return {length, true};
+}
+
 // A JSON string as the JSON library writes it: quotes, backslashes and control characters
-// escaped (the usual ones by letter), every other byte as it stands.
+// escaped (the usual ones by letter), UTF-8 as it stands, and each sequence that is not well
+// formed replaced by U+FFFD, so every line stays valid JSON whatever it was given.
 void AppendString(std::string& out, std::string_view text) {
     static constexpr std::string_view kByLetter = "\"\\\b\f\n\r\t";
     static constexpr std::string_view kLetters = "\"\\bfnrt";
     static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
-    for (char c : text) {
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
         auto u = static_cast<unsigned char>(c);
-        if (size_t i = kByLetter.find(c); i != std::string_view::npos) {
+        if (u >= 0x80) {
+            const Utf8Sequence sequence = Utf8SequenceAt(text.substr(i));
+            out.append(sequence.wellFormed ? text.substr(i, sequence.bytes) : "\xEF\xBF\xBD");
+            i += sequence.bytes;
+            continue;
+        }
+        if (size_t k = kByLetter.find(c); k != std::string_view::npos) {
             out += '\\';
-            out += kLetters[i];
+            out += kLetters[k];
         } else if (u < 0x20) {
             out += "\\u00";
             out += kHex[u >> 4];
@@ -55,6 +92,7 @@ void AppendString(std::string& out, std::string_view text) {
         } else {
             out += c;
         }
+        ++i;
     }
     out += '"';
 }

@@ -4,9 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <memory>
-#include <string>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -106,18 +103,8 @@ bool GlyphAtlas::Create(const GlApi& gl, const std::string& fontPath, int width,
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // Zeroed by the system as it hands the pages over (a block this large is mapped afresh), so
-    // the megabytes the atlas starts from are never written here before the driver copies them.
-    std::unique_ptr<std::uint8_t, decltype(&std::free)> zeros(
-        static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(width) * height, 1)),
-        &std::free);
-    if (zeros == nullptr) {
-        error = "no memory for a glyph atlas of " + std::to_string(width) + "x" +
-                std::to_string(height);
-        return false;
-    }
-    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, zeros.get());
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    Clear(); // a new texture's texels are undefined
     glyphs_.reserve(1024);
     kerning_.reserve(1024);
     return true;
@@ -194,6 +181,7 @@ void GlyphAtlas::SortQueuedFrom(std::size_t from) {
 
 int GlyphAtlas::RenderQueued(int most) {
     const int before = rasterized_;
+    const bool pending = queued_ < queue_.size();
     while (queued_ < queue_.size() && rasterized_ - before < most) {
         if (shelfY_ + shelfHeight_ > height_ * 3 / 4) {
             queued_ = queue_.size(); // full enough: the rest is rendered when first shown
@@ -202,6 +190,16 @@ int GlyphAtlas::RenderQueued(int most) {
         const std::uint64_t key = queue_[queued_++];
         Find(static_cast<int>((key >> 32) & 0xFF), static_cast<char32_t>(key & 0xFFFFFFFF),
              static_cast<Style>(key >> 40));
+    }
+    if (pending && queued_ == queue_.size() && !scratchReturned_) {
+        // The start-up's queue is done: what rendering it took (the largest glyph's texels and
+        // distance field) is handed back rather than kept for a glyph that may never come. Once
+        // only: what later glyphs take is kept, so their frames do not allocate it again.
+        scratchReturned_ = true;
+        texels_ = {};
+        field_ = {};
+        column_ = {};
+        parabolas_ = {};
     }
     return rasterized_ - before;
 }
@@ -329,10 +327,22 @@ void GlyphAtlas::Reset() {
     glyphs_.clear();
     shelfX_ = shelfY_ = shelfHeight_ = 0;
     ++resets_;
-    std::vector<std::uint8_t> zeros(static_cast<std::size_t>(width_) * height_, 0);
+    Clear();
+}
+
+// Band by band from one small buffer of zeros: a whole texture's worth would be a transient as
+// large as the texture itself.
+void GlyphAtlas::Clear() {
+    constexpr std::size_t kBandBytes = 64 * 1024;
+    const int rows =
+        std::clamp(static_cast<int>(kBandBytes / static_cast<std::size_t>(width_)), 1, height_);
+    const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(width_) * rows, 0);
     gl_->BindTexture(GL_TEXTURE_2D, texture_);
-    gl_->TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RED, GL_UNSIGNED_BYTE,
-                       zeros.data());
+    gl_->PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int y = 0; y < height_; y += rows) {
+        gl_->TexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width_, std::min(rows, height_ - y), GL_RED,
+                           GL_UNSIGNED_BYTE, zeros.data());
+    }
 }
 
 } // namespace engine

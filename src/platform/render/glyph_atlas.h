@@ -89,6 +89,7 @@ private:
     void DistanceField(int width, int height, float reach, int step);
     bool Place(int width, int height, int& x, int& y);
     void Reset();
+    void Clear(); // every texel to 0
 
     const GlApi* gl_ = nullptr;
     std::string fontPath_;
@@ -109,6 +110,7 @@ private:
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
     int rasterized_ = 0, resets_ = 0;
     bool ttfStarted_ = false;
+    bool scratchReturned_ = false; // once the first queue was done
 };
 
 } // namespace engine

@@ -77,7 +77,7 @@ TEST(AnalyticsLog, EachEventIsOneTimedJsonLineInTheFileAtOnce) {
 }
 
 // The lines are written by hand into kept buffers; they read byte for byte as the JSON library
-// writes them, whole numbers as integers.
+// writes them, whole numbers as integers, text that is not UTF-8 mended as it mends it.
 TEST(AnalyticsLog, LinesAreWhatTheJsonLibraryWritesForAnyTextAndValue) {
     struct Case {
         std::string name;
@@ -90,6 +90,13 @@ TEST(AnalyticsLog, LinesAreWhatTheJsonLibraryWritesForAnyTextAndValue) {
         {std::string("controls \b\f\n\r\t\x01\x1f\x7f nul ") + '\0', std::nullopt,
          EventParameters{{"key \"\t", "value\n\\"}}},
         {"utf-8 \xC3\xA9 \xE2\x82\xAC", 123456.0f, EventParameters{}},
+        // Not UTF-8: each sequence that is not well formed becomes U+FFFD.
+        {"stray \x80 cut \xC3", std::nullopt, EventParameters{{"k\xFF", "\xE2\x82"}}},
+        {"overlong \xC0\xAF surrogate \xED\xA0\x80 past \xF4\x90\x80\x80 end", std::nullopt,
+         std::nullopt},
+        {"cut before ASCII \xE2\x82"
+         "A \xF0\x9F\x98 ok \xF0\x9F\x98\x80",
+         std::nullopt, std::nullopt},
         {"level_achieved", 7.0f, EventParameters{{"level", "7"}, {"a", ""}}},
         {"fraction", 0.1f, std::nullopt},
         {"whole but huge", 2e15f, std::nullopt},
@@ -115,7 +122,7 @@ TEST(AnalyticsLog, LinesAreWhatTheJsonLibraryWritesForAnyTextAndValue) {
         else
             line["value"] = v;
         line["parameters"] = c.parameters ? nlohmann::ordered_json(*c.parameters) : nullptr;
-        expected.push_back(line.dump());
+        expected.push_back(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     }
     EXPECT_EQ(log.Lines(), expected);
     std::vector<std::string> file = FileLines(dir.Path() / kAnalyticsLogFile);

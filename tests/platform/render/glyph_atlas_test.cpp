@@ -1,0 +1,129 @@
+// The glyph texture read back through a framebuffer: a full atlas starts afresh with every texel
+// of the glyphs it dropped gone, down to its last rows.
+#include "platform/render/gl_api.h"
+#include "platform/render/glyph_atlas.h"
+#include "platform/render/window.h"
+
+#include <SDL2/SDL_video.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace {
+
+// The framebuffer calls, which the renderer itself never makes.
+struct FramebufferApi {
+    PFNGLGENFRAMEBUFFERSPROC GenFramebuffers = nullptr;
+    PFNGLBINDFRAMEBUFFERPROC BindFramebuffer = nullptr;
+    PFNGLFRAMEBUFFERTEXTURE2DPROC FramebufferTexture2D = nullptr;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus = nullptr;
+    PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers = nullptr;
+
+    bool Load() {
+        GenFramebuffers =
+            reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(SDL_GL_GetProcAddress("glGenFramebuffers"));
+        BindFramebuffer =
+            reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+        FramebufferTexture2D = reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DPROC>(
+            SDL_GL_GetProcAddress("glFramebufferTexture2D"));
+        CheckFramebufferStatus = reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSPROC>(
+            SDL_GL_GetProcAddress("glCheckFramebufferStatus"));
+        DeleteFramebuffers = reinterpret_cast<PFNGLDELETEFRAMEBUFFERSPROC>(
+            SDL_GL_GetProcAddress("glDeleteFramebuffers"));
+        return GenFramebuffers && BindFramebuffer && FramebufferTexture2D &&
+               CheckFramebufferStatus && DeleteFramebuffers;
+    }
+};
+
+class GlyphAtlasTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        std::string error;
+        window = Window::Create(Window::Options{}, error);
+        if (!window) GTEST_SKIP() << "no OpenGL context can be made here: " << error;
+        ASSERT_TRUE(gl.Load(error)) << error;
+        ASSERT_TRUE(fb.Load());
+    }
+
+    // Every texel of the atlas texture, row 0 first.
+    std::vector<std::uint8_t> ReadBack(GLuint texture, int width, int height) {
+        GLuint framebuffer = 0;
+        fb.GenFramebuffers(1, &framebuffer);
+        fb.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        fb.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        EXPECT_EQ(fb.CheckFramebufferStatus(GL_FRAMEBUFFER),
+                  static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+        gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+        gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        fb.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        fb.DeleteFramebuffers(1, &framebuffer);
+        std::vector<std::uint8_t> red(rgba.size() / 4);
+        for (std::size_t i = 0; i < red.size(); ++i)
+            red[i] = rgba[i * 4];
+        return red;
+    }
+
+    std::unique_ptr<Window> window;
+    GlApi gl;
+    FramebufferApi fb;
+};
+
+TEST_F(GlyphAtlasTest, AFullAtlasStartsAfreshWithNoTexelOfTheGlyphsItDropped) {
+    // Wide enough that the texture is cleared in several bands, the last one partial.
+    constexpr int kWidth = 2048, kHeight = 80;
+    GlyphAtlas atlas;
+    std::string error;
+    ASSERT_TRUE(
+        atlas.Create(gl, GAME_ASSETS_DIR "/fonts/Comfortaa-Bold.ttf", kWidth, kHeight, error))
+        << error;
+    // Glyphs until the texture is full: the one that does not fit starts it afresh. Outline
+    // glyphs are the tallest, so the dropped ones reach the texture's last rows.
+    const GlyphAtlas::Glyph* first = nullptr;
+    float droppedBottom = 0; // the lowest edge of a glyph the reset dropped, in texture units
+    for (int size = GlyphAtlas::SizeIndexFor(20); size < GlyphAtlas::kSizeCount && !first; ++size) {
+        for (char32_t c = U'!'; c <= U'~' && !first; ++c) {
+            const GlyphAtlas::Glyph* glyph = atlas.Find(size, c, GlyphAtlas::Style::Outline);
+            if (glyph == nullptr) continue;
+            if (atlas.Resets() == 1)
+                first = glyph;
+            else
+                droppedBottom = std::max(droppedBottom, glyph->v1);
+        }
+    }
+    ASSERT_EQ(atlas.Resets(), 1);
+    ASSERT_NE(first, nullptr);
+    const std::vector<std::uint8_t> texels = ReadBack(atlas.Texture(), kWidth, kHeight);
+    ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const int x0 = static_cast<int>(first->u0 * kWidth + 0.5f);
+    const int y0 = static_cast<int>(first->v0 * kHeight + 0.5f);
+    const int x1 = static_cast<int>(first->u1 * kWidth + 0.5f);
+    const int y1 = static_cast<int>(first->v1 * kHeight + 0.5f);
+    int inked = 0, stale = 0, lastStaleRow = -1;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const std::uint8_t t = texels[static_cast<std::size_t>(y) * kWidth + x];
+            if (x >= x0 && x < x1 && y >= y0 && y < y1) {
+                inked += t != 0;
+            } else if (t != 0) {
+                ++stale;
+                lastStaleRow = y;
+            }
+        }
+    }
+    // The band the clear does last (rows 64 to 79) held ink.
+    EXPECT_GT(droppedBottom * kHeight, 70);
+    EXPECT_GT(inked, 0) << "the glyph placed after the reset is in the texture";
+    EXPECT_EQ(stale, 0) << "texels left of the dropped glyphs, the last in row " << lastStaleRow;
+}
+
+} // namespace
+} // namespace engine
