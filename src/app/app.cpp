@@ -346,14 +346,14 @@ int App::Start(const Options& options) {
     scene.Service<Settings>() = std::move(settings);
     InstallDevices(scene, options);
     SceneLoader(scene, registry).Make(reading.Take());
+    // What the load parsed is freed now; handing it back keeps a long run's footprint that of
+    // its scene.
+    ReturnFreedMemory();
     startup::Mark("scene");
     ConfigureRun(scene, options, seed);
-    // What the load parsed is freed now; handing it back keeps a long run's footprint that of
-    // its scene. Trimming the heap takes milliseconds, so a window shows its first frame first.
-    if (loadOnly) ReturnFreedMemory();
     int code = 0;
     if (!loadOnly) {
-        RunContext context{scene, options, script, trace.get(), ReturnFreedMemory};
+        RunContext context{scene, options, script, trace.get()};
         code = backend->Run(context);
     }
     // The services' last writes before the saved state's exit line, which comes last.

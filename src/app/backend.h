@@ -6,7 +6,6 @@
 #include "platform/data/options.h"
 #include "platform/data/trace_writer.h"
 
-#include <functional>
 #include <string>
 
 namespace app {
@@ -16,9 +15,6 @@ struct RunContext {
     const engine::Options& options;
     const engine::InputScript& script; // empty without --input
     engine::TraceWriter* trace;        // nullptr without --trace
-    // Work the first frame does not need, run once: in a window after the first frame is shown,
-    // headless before the first frame. May be empty.
-    std::function<void()> afterFirstFrame;
 };
 
 class Backend {

@@ -38,7 +38,6 @@ int HeadlessBackend::Run(RunContext& context) {
     engine::Scene& scene = context.scene;
     engine::FixedClock clock(context.options.fixedDt.value_or(1.0 / 60.0));
     const std::optional<uint64_t>& frames = context.options.frames;
-    if (context.afterFirstFrame) context.afterFirstFrame(); // no frame is shown to wait for
     while ((!frames || scene.Frame() < *frames) && !stopRequested) {
         context.script.Feed(scene.Frame() + 1, scene.input(), context.trace);
         scene.RunFrame(clock);

@@ -41,7 +41,6 @@ int WindowBackend::Run(RunContext& context) {
         config.onTap = [trace](uint64_t frame, engine::Vec2 p) { trace->Tap(frame, p); };
         config.onKey = [trace](uint64_t frame, engine::Key key) { trace->KeyDown(frame, key); };
     }
-    config.afterFirstFrame = context.afterFirstFrame;
     std::unique_ptr<engine::Clock> clock;
     if (options.fixedDt)
         clock = std::make_unique<engine::FixedClock>(*options.fixedDt);

@@ -214,7 +214,6 @@ int RunWindowed(OpenWindow& open, Scene& scene, Clock& clock, const WindowRunCon
         if (frame == 1) {
             startup::Mark("presented");
             startup::Print();
-            if (config.afterFirstFrame) config.afterFirstFrame();
             if (!last) audio.Start(config); // a launch of one frame never hears a sound
         }
         window->PaceFrame();

@@ -23,8 +23,6 @@ struct WindowRunConfig {
     // Told of every tap and key from the window, with the frame it will be read in (the trace).
     std::function<void(uint64_t frame, engine::Vec2 position)> onTap;
     std::function<void(uint64_t frame, engine::Key key)> onKey;
-    // Run once, as soon as the first frame is presented: work that would only make it later.
-    std::function<void()> afterFirstFrame;
 };
 
 // The window and its renderer, opened before anything else is loaded.

@@ -6,10 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
 namespace app {
 namespace {
 
@@ -34,33 +30,6 @@ TEST(WindowWarmUp, ComesAfterTheFirstFrameAndBeforeTheSecond) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     EXPECT_FALSE(WarmedUpAfter(1));
     EXPECT_TRUE(WarmedUpAfter(2));
-}
-
-// What the first frame does not need runs once, right after it is shown: not before (it would
-// make the first frame later), and not again.
-TEST(WindowWarmUp, WorkLeftForAfterTheFirstFrameRunsOnceItIsShown) {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    for (long frames : {1L, 3L}) {
-        game::test::GameScene s;
-        s.Load();
-        WindowRunConfig config;
-        config.frames = frames;
-        std::vector<uint64_t> ranAfter; // the frames run when it ran
-        bool warmedUp = true;
-        OpenWindow open;
-        config.afterFirstFrame = [&] {
-            ranAfter.push_back(s.scene.Frame());
-            warmedUp = open.renderer->WarmedUp();
-        };
-        std::string error;
-        open = OpenWindowed(config, error);
-        ASSERT_TRUE(open.renderer) << error;
-        engine::FixedClock clock(1.0 / 60);
-        ASSERT_EQ(RunWindowed(open, s.scene, clock, config, nullptr, error), 0) << error;
-        EXPECT_EQ(ranAfter, std::vector<uint64_t>{1}) << frames << " frames";
-        EXPECT_FALSE(warmedUp) << "ran after the warm-up, which comes before the second frame";
-    }
 }
 
 } // namespace
