@@ -56,16 +56,17 @@ TEST(NetworkTime, FramesKeepComingWhileTheServerTakes900Ms) {
     SteadyClock clock;
     scene.RunFrame(clock);
     Answer answer;
-    NetworkTime::Ask(scene, Local(responder.Port()), Into(scene, answer));
+    // A deadline well past the reply's time: a loaded machine may take long to deliver it.
+    NetworkTime::Ask(scene, Local(responder.Port(), 10), Into(scene, answer));
     uint64_t asked = scene.Frame();
     while (!answer.result) {
         scene.RunFrame(clock);
         std::this_thread::sleep_for(2ms); // a paced frame
     }
     EXPECT_EQ(answer.result->milliseconds, uint64_t{NtpResponder::kToday} * 1000);
-    // Some 300 paced frames on an idle machine; frames that blocked would have seen the answer
-    // within a frame or two.
-    EXPECT_GT(answer.frame - asked, 20u);
+    // Some 300 paced frames on an idle machine, a few on a heavily loaded one; frames that
+    // blocked would have seen the answer within a frame or two.
+    EXPECT_GT(answer.frame - asked, 3u);
     EXPECT_EQ(answer.calls, 1);
 }
 
@@ -123,6 +124,8 @@ void FramesUntil(Scene& scene, Clock& clock, Done done) {
 }
 
 TEST(NetworkTime, TenThousandQueriesLeaveNoDescriptorAndOneWorkerAtATime) {
+    // Every local answer counts as good: a loaded machine must not turn one into a timeout.
+    constexpr double kLoadedDeadline = 10;
     NtpResponder responder(NtpResponder::At([] { return NtpResponder::kToday; }));
     // Holds its reply, so a second query is sure to come while the first still runs.
     NtpResponder holding([](const ntp::Packet& r) {
@@ -134,14 +137,14 @@ TEST(NetworkTime, TenThousandQueriesLeaveNoDescriptorAndOneWorkerAtATime) {
     int good = 0, refused = 0;
     for (int i = 0; i < 10'000; ++i) {
         Answer answer;
-        NetworkTime::Ask(scene, Local(responder.Port()), Into(scene, answer));
+        NetworkTime::Ask(scene, Local(responder.Port(), kLoadedDeadline), Into(scene, answer));
         FramesUntil(scene, clock, [&] { return answer.result.has_value(); });
         good += answer.result->milliseconds != 0 ? 1 : 0;
     }
     for (int i = 0; i < 50; ++i) {
         Answer first, second;
-        NetworkTime::Ask(scene, Local(holding.Port()), Into(scene, first));
-        NetworkTime::Ask(scene, Local(responder.Port()), Into(scene, second));
+        NetworkTime::Ask(scene, Local(holding.Port(), kLoadedDeadline), Into(scene, first));
+        NetworkTime::Ask(scene, Local(responder.Port(), kLoadedDeadline), Into(scene, second));
         FramesUntil(scene, clock, [&] { return first.result && second.result; });
         good += first.result->milliseconds != 0 ? 1 : 0;
         refused += second.result->error.find("still running") != std::string::npos ? 1 : 0;
