@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/render/gl_api.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 
@@ -78,6 +79,24 @@ protected:
     }
 
     std::unique_ptr<GlTarget> target;
+};
+
+// A fixture for tests that call GL themselves: a window with its context current on the
+// software driver and the GL functions loaded, no renderer. A subclass's SetUp calls this one
+// first and returns when `IsSkipped()` or `HasFatalFailure()`.
+class GlContextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        std::string error;
+        window = Window::Create(Window::Options{}, error);
+        if (!window) GTEST_SKIP() << "no OpenGL context can be made here: " << error;
+        ASSERT_TRUE(gl.Load(error)) << error;
+    }
+
+    std::unique_ptr<Window> window;
+    GlApi gl;
 };
 
 } // namespace engine::testing

@@ -1,5 +1,6 @@
 // The glyph texture read back through a framebuffer: a full atlas starts afresh with every texel
 // of the glyphs it dropped gone, down to its last rows.
+#include "gl_target.h"
 #include "platform/render/gl_api.h"
 #include "platform/render/glyph_atlas.h"
 #include "platform/render/window.h"
@@ -41,15 +42,11 @@ struct FramebufferApi {
     }
 };
 
-class GlyphAtlasTest : public ::testing::Test {
+class GlyphAtlasTest : public testing::GlContextTest {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        std::string error;
-        window = Window::Create(Window::Options{}, error);
-        if (!window) GTEST_SKIP() << "no OpenGL context can be made here: " << error;
-        ASSERT_TRUE(gl.Load(error)) << error;
+        GlContextTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(fb.Load());
     }
 
@@ -72,8 +69,6 @@ protected:
         return red;
     }
 
-    std::unique_ptr<Window> window;
-    GlApi gl;
     FramebufferApi fb;
 };
 

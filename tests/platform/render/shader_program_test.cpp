@@ -1,5 +1,6 @@
 // Programs handed to the driver together and checked afterwards: each one's failure is named
 // with its stage or its link, and the others are not disturbed.
+#include "gl_target.h"
 #include "platform/render/gl_api.h"
 #include "platform/render/shader_program.h"
 #include "platform/render/window.h"
@@ -22,20 +23,7 @@ constexpr const char* kFragment = "in vec3 vColor;\nuniform vec4 uTint;\nout vec
 // A fragment stage without main(): each stage compiles, the link fails.
 constexpr const char* kNoMain = "out vec4 fragColor;\nvoid paint() { fragColor = vec4(1); }\n";
 
-class ShaderProgramTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        std::string error;
-        window = Window::Create(Window::Options{}, error);
-        if (!window) GTEST_SKIP() << "no OpenGL context can be made here: " << error;
-        ASSERT_TRUE(gl.Load(error)) << error;
-    }
-
-    std::unique_ptr<Window> window;
-    GlApi gl;
-};
+using ShaderProgramTest = testing::GlContextTest;
 
 TEST_F(ShaderProgramTest, ProgramsStartedTogetherAreEachCheckedByName) {
     struct Case {

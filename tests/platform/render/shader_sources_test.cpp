@@ -3,6 +3,7 @@
 // or stopped reading its row, would have the software driver build one more set-up routine at the
 // first frame. (The listing of a fragment stage linked on its own holds every input it declares;
 // that each is read too the driver does not say.)
+#include "gl_target.h"
 #include "platform/render/gl_api.h"
 #include "platform/render/shader_sources.h"
 #include "platform/render/window.h"
@@ -20,15 +21,11 @@
 namespace engine {
 namespace {
 
-class FragmentInputsTest : public ::testing::Test {
+class FragmentInputsTest : public testing::GlContextTest {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        std::string error;
-        window = Window::Create(Window::Options{}, error);
-        if (!window) GTEST_SKIP() << "no OpenGL context can be made here: " << error;
-        ASSERT_TRUE(gl.Load(error)) << error;
+        GlContextTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         interfaceiv = Load<PFNGLGETPROGRAMINTERFACEIVPROC>("glGetProgramInterfaceiv");
         resourceiv = Load<PFNGLGETPROGRAMRESOURCEIVPROC>("glGetProgramResourceiv");
         resourceName = Load<PFNGLGETPROGRAMRESOURCENAMEPROC>("glGetProgramResourceName");
@@ -84,8 +81,6 @@ protected:
         return inputs;
     }
 
-    std::unique_ptr<Window> window;
-    GlApi gl;
     PFNGLGETPROGRAMINTERFACEIVPROC interfaceiv = nullptr;
     PFNGLGETPROGRAMRESOURCEIVPROC resourceiv = nullptr;
     PFNGLGETPROGRAMRESOURCENAMEPROC resourceName = nullptr;
