@@ -69,7 +69,12 @@ struct Round {
         engine::ComponentRegistry registry;
         game::RegisterGameComponents(registry);
         try {
-            scene.Service<engine::Settings>() = engine::Settings::Load(assets / "settings.json");
+            engine::Settings& settings = scene.Service<engine::Settings>();
+            settings = engine::Settings::Load(assets / "settings.json");
+            // The time query goes to this machine, where nothing answers it at once: what is
+            // measured never waits on a name lookup or on the internet.
+            settings.Override("time_server_host", "127.0.0.1", "bench_run_frame");
+            settings.Override("time_server_port", "9", "bench_run_frame");
             engine::SceneLoader(scene, registry).LoadAssets(assets);
         } catch (const engine::LoadError& e) {
             std::fprintf(stderr, "%s\n", e.what());
