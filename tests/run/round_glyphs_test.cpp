@@ -5,8 +5,10 @@
 #include "../platform/render/gl_target.h"
 #include "platform/core/scene.h"
 #include "platform/view/drawable.h"
+#include "platform/view/label.h"
 #include "run/game_controller.h"
 #include "run/run_setup.h"
+#include "services/scene_access.h"
 #include "services/shown_text.h"
 #include "support/game_scene.h"
 
@@ -107,6 +109,10 @@ TEST_F(RoundGlyphs, ALevelRoundToItsFinishRendersNoGlyph) {
     StartRound(options);
     const GameController* gc = GameController::gameCInstance;
     ASSERT_NE(gc, nullptr);
+    // The message's texts were prepared with the scene's labels.
+    const engine::Label* message = LabelOn(gc->encouragingTextLabel);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->LaterTexts(), gc->encouragingString);
     for (int second = 0; second < 60 && !gc->didFinish; ++second)
         s.Frames(60);
     s.Frames(120); // the banner pops in

@@ -411,7 +411,8 @@ TEST_P(RendererTest, PreparedGlyphsAreRenderedAheadSoAScoreChangeRendersNone) {
 
 // A label at a size whose glyphs are not in yet (shrinking, or an overshoot a little past its
 // size) draws from the nearest size that has them all, scaled, and its own size comes in ahead
-// over the next frames; a size beyond reach of any that is in renders its glyphs at once.
+// over the next frames; a size beyond reach of any that is in (more than 1.5x past it) renders
+// its glyphs at once.
 TEST_P(RendererTest, ALabelBetweenSizesDrawsFromOneThatIsInAndItsOwnComesAhead) {
     DrawList list;
     FillScene(list, screen);
@@ -439,7 +440,9 @@ TEST_P(RendererTest, ALabelBetweenSizesDrawsFromOneThatIsInAndItsOwnComesAhead) 
         EXPECT_EQ(renderer().LastFrame().glyphsRasterized, 0);
         EXPECT_NE(imageBytes(), standIn);
     }
-    list.texts[0].model = Mat4::Trs(kLabelPosition, {}, {3, 3, 1});
+    // 112 px wanted, and the nearest size in is 64: 1.75x, past the 1.5x a stand-in may be
+    // magnified.
+    list.texts[0].model = Mat4::Trs(kLabelPosition, {}, {2.2f, 2.2f, 1});
     renderer().Draw(list);
     EXPECT_EQ(renderer().LastFrame().glyphsRasterized, 7);
 }
