@@ -25,6 +25,7 @@
 #include "services/saved_keys.h"
 #include "services/saved_state.h"
 
+#include <functional>
 #include <future>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -267,6 +268,28 @@ std::unique_ptr<Backend> ChooseBackend(const Options& options) {
     return std::make_unique<WindowBackend>();
 }
 
+// Runs `make` on a worker while `backend` has the driver build what the first frame draws: after
+// the window, the longest two steps of a launch, and they share nothing. The worker's lines are
+// held and said after the main thread's, as a launch in one thread says them; what it throws is
+// thrown here.
+std::string MakeBesideFirstFrame(Backend& backend, const std::function<std::string()>& make) {
+    std::vector<std::string> lines;
+    std::future<std::string> making = std::async(WorkerLaunch(), [&] {
+        log::HoldLines hold(lines);
+        return make();
+    });
+    backend.PrepareFirstFrame();
+    std::string refused;
+    try {
+        refused = making.get();
+    } catch (...) {
+        log::WriteHeld(lines);
+        throw;
+    }
+    log::WriteHeld(lines);
+    return refused;
+}
+
 } // namespace
 
 int App::Run(std::span<const std::string_view> args) {
@@ -309,48 +332,61 @@ int App::Start(const Options& options) {
         std::cerr << "window: " << EscapeControls(error) << "\n";
         return 1;
     }
-    std::unique_ptr<Store> store;
-    if (loadOnly) {
-        store = Store::Open(dataDir, StoreWrites::Nothing);
-    } else if (!(store = OpenForPractice(options, dataDir))) {
-        MakeDataDir(dataDir);
-        std::unique_ptr<StoreLock> lock = StoreLock::Acquire(dataDir / Store::kDatabaseFile, error);
-        if (!lock) {
-            std::cerr << "game: " << EscapeControls(error) << "\n";
-            return 1;
-        }
-        store = Store::Open(dataDir, StoreWrites::ToDataDir, std::move(lock));
-    }
-    startup::Mark("store");
-    uint64_t seed = ChooseSeed(options);
     // Declared before the scene so that it outlives it: behaviours may still write while the
     // scene is torn down.
     std::unique_ptr<TraceWriter> trace;
-    Scene scene(seed);
-    scene.screen() = ScreenFrom(options);
-    if (!options.trace.empty()) {
-        trace = std::make_unique<TraceWriter>(scene, options.trace);
-        InstallTrace(*trace, scene, *store, seed);
-        AddRunDistance(*trace, scene);
+    std::unique_ptr<Scene> made;
+    // Opens the saved state and makes the scene in it; "" when made, else the one line that
+    // refuses the launch. It touches neither the window nor the GL context.
+    auto make = [&]() -> std::string {
+        std::unique_ptr<Store> store;
+        if (loadOnly) {
+            store = Store::Open(dataDir, StoreWrites::Nothing);
+        } else if (!(store = OpenForPractice(options, dataDir))) {
+            MakeDataDir(dataDir);
+            std::string refused;
+            std::unique_ptr<StoreLock> lock =
+                StoreLock::Acquire(dataDir / Store::kDatabaseFile, refused);
+            if (!lock) return "game: " + EscapeControls(refused);
+            store = Store::Open(dataDir, StoreWrites::ToDataDir, std::move(lock));
+        }
+        startup::Mark("store");
+        uint64_t seed = ChooseSeed(options);
+        made = std::make_unique<Scene>(seed);
+        Scene& scene = *made;
+        scene.screen() = ScreenFrom(options);
+        if (!options.trace.empty()) {
+            trace = std::make_unique<TraceWriter>(scene, options.trace);
+            InstallTrace(*trace, scene, *store, seed);
+            AddRunDistance(*trace, scene);
+        }
+        // A launch that writes no saved state writes no analytics log either.
+        const bool writesDataDir = !store->WritesNothing();
+        game::InstallSavedState(scene, std::move(store));
+        // The game's own way to wipe, before any creation step reads a value it could save back.
+        if (options.wipeSavedState) game::ClearSavedState::WipeBeforeLoad(scene);
+        InstallAds(scene, settings, seed);
+        game::InstallDesktopAnalytics(scene, writesDataDir ? dataDir : std::filesystem::path());
+        // The services' files are written as the saved state is: a launch that writes none of
+        // it writes none of the reminders, rating, boards or shares either.
+        InstallMobileServices(scene, settings, dataDir, !writesDataDir);
+        scene.Service<Settings>() = std::move(settings);
+        InstallDevices(scene, options);
+        SceneLoader(scene, registry).Make(reading.Take());
+        // What the load parsed is freed now; handing it back keeps a long run's footprint that
+        // of its scene.
+        ReturnFreedMemory();
+        startup::Mark("scene");
+        ConfigureRun(scene, options, seed);
+        return "";
+    };
+    const std::string refused =
+        loadOnly || options.headless ? make() : MakeBesideFirstFrame(*backend, make);
+    if (!refused.empty()) {
+        std::cerr << refused << "\n";
+        return 1;
     }
-    // A launch that writes no saved state writes no analytics log either.
-    const bool writesDataDir = !store->WritesNothing();
-    game::InstallSavedState(scene, std::move(store));
-    // The game's own way to wipe, before any creation step reads a value it could save back.
-    if (options.wipeSavedState) game::ClearSavedState::WipeBeforeLoad(scene);
-    InstallAds(scene, settings, seed);
-    game::InstallDesktopAnalytics(scene, writesDataDir ? dataDir : std::filesystem::path());
-    // The services' files are written as the saved state is: a launch that writes none of it
-    // writes none of the reminders, rating, boards or shares either.
-    InstallMobileServices(scene, settings, dataDir, !writesDataDir);
-    scene.Service<Settings>() = std::move(settings);
-    InstallDevices(scene, options);
-    SceneLoader(scene, registry).Make(reading.Take());
-    // What the load parsed is freed now; handing it back keeps a long run's footprint that of
-    // its scene.
-    ReturnFreedMemory();
-    startup::Mark("scene");
-    ConfigureRun(scene, options, seed);
+    Scene& scene = *made;
     int code = 0;
     if (!loadOnly) {
         RunContext context{scene, options, script, trace.get()};

@@ -24,6 +24,9 @@ public:
     // loaded, so that a launch that cannot play has touched nothing. False with `error` set to
     // one line when it cannot.
     virtual bool Open(const engine::Options& options, std::string& error) = 0;
+    // After Open(), while the scene is made on a worker: builds in the device what the first
+    // frame will need, so that frame is shown sooner. It must not touch the scene.
+    virtual void PrepareFirstFrame() {}
     // Runs frames of the loaded scene until --frames is reached or the run is ended from
     // outside (window closed; SIGINT or SIGTERM headless). Before each frame the input script's
     // events of that frame are fed and traced. Returns the process exit code.

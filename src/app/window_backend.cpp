@@ -3,6 +3,7 @@
 #include "app/window_runner.h"
 #include "platform/data/load_error.h"
 #include "platform/data/settings.h"
+#include "platform/render/renderer.h"
 
 #include <filesystem>
 #include <iostream>
@@ -27,6 +28,10 @@ bool WindowBackend::Open(const engine::Options& options, std::string& error) {
         config.screenshotFrame = static_cast<long>(*options.screenshotFrame);
     window_ = OpenWindowed(config, error);
     return window_.window != nullptr;
+}
+
+void WindowBackend::PrepareFirstFrame() {
+    window_.renderer->WarmUp(engine::Renderer::WarmUpKinds::FirstFrame);
 }
 
 int WindowBackend::Run(RunContext& context) {

@@ -11,6 +11,8 @@ class WindowBackend final : public Backend {
 public:
     // Opens the window and its renderer.
     bool Open(const engine::Options& options, std::string& error) override;
+    // Has the driver build the routines of what every first frame draws.
+    void PrepareFirstFrame() override;
     // 1 with a one-line message on stderr if the screenshot cannot be written.
     int Run(RunContext& context) override;
 

@@ -177,9 +177,21 @@ TEST(SavedProgressBinary, ASecondGameOnTheDataDirIsRefusedBeforeItTouchesTheStat
     Result second = RunGame(s, Headless(data, {"--frames", "300", "--start", "--autoplay",
                                                "--autoplay-miss", "1", "--fixed-dt", "0.05"}));
     EXPECT_EQ(second.code, 1);
-    EXPECT_EQ(second.err, "game: data dir " + data +
-                              " is in use by another running game (saved_state.db is locked); "
-                              "one data dir serves one game at a time\n");
+    const std::string refused = "game: data dir " + data +
+                                " is in use by another running game (saved_state.db is "
+                                "locked); one data dir serves one game at a time\n";
+    EXPECT_EQ(second.err, refused);
+    // In a window the saved state is opened on a worker beside the window's first-frame work:
+    // the refusal is the same last line and code, after the window's own line.
+    Result windowed =
+        RunGame(s, {"--data-dir", data, "--frames", "5"}, {"SDL_VIDEODRIVER=offscreen"});
+    if (windowed.err.rfind("window: ", 0) != 0) {
+        EXPECT_EQ(windowed.code, 1);
+        ASSERT_GE(windowed.err.size(), refused.size());
+        EXPECT_EQ(windowed.err.substr(windowed.err.size() - refused.size()), refused)
+            << windowed.err;
+        EXPECT_EQ(windowed.err.find("Seed "), std::string::npos) << "a seed was chosen";
+    }
     // A launch that only loads needs no lock.
     EXPECT_EQ(RunGame(s, Headless(data, {"--frames", "0"})).code, 0);
 

@@ -1,35 +1,97 @@
-// The window's first frame is drawn before the renderer's warm-up, which comes before the second:
-// the first frame builds in the driver only what it draws, and no frame after the second builds
-// anything.
+// What the driver builds, and when. A software driver builds a routine the first time a program
+// is drawn with a set of switches (blending, depth, culling): the renderer counts those first
+// draws per frame (FrameStats::newDrawStates). Before the first frame, while the scene is made,
+// the window builds those every first frame draws; the full warm-up comes after the first frame
+// and before the second is drawn, and no frame after the first builds anything.
 #include "app/window_runner.h"
+#include "run/run_setup.h"
 #include "support/game_scene.h"
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace app {
 namespace {
 
-// Whether the renderer had warmed up once `frames` frames of the shipped game ran in a window.
-bool WarmedUpAfter(long frames) {
+struct Launch {
+    const char* name;
+    bool round; // false: the menu, as a plain launch; true: a round, as --start --autoplay
+};
+
+void PrintTo(const Launch& l, std::ostream* out) {
+    *out << l.name;
+}
+
+struct Drawn {
+    bool warmedUp = false;          // after the run
+    std::vector<int> newDrawStates; // of each frame
+};
+
+// Runs `frames` frames of the shipped game in a window, after the first frame's warm-up when
+// `firstFrameWarmUp`; what each frame first drew with.
+Drawn RunInAWindow(const Launch& launch, long frames, bool firstFrameWarmUp) {
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     game::test::GameScene s;
     s.Load();
+    if (launch.round) {
+        game::RunOptions options;
+        options.start = options.autoplay = true;
+        options.seed = 1;
+        EXPECT_EQ(game::ConfigureRun(s.scene, options), "");
+    }
     WindowRunConfig config;
     config.frames = frames;
     std::string error;
+    Drawn drawn;
     OpenWindow open = OpenWindowed(config, error);
     EXPECT_TRUE(open.renderer) << error;
-    if (!open.renderer) return false;
+    if (!open.renderer) return drawn;
     EXPECT_FALSE(open.renderer->WarmedUp()) << "warmed up before the first frame";
+    if (firstFrameWarmUp) {
+        open.renderer->WarmUp(engine::Renderer::WarmUpKinds::FirstFrame);
+        EXPECT_FALSE(open.renderer->WarmedUp()) << "the first frame's warm-up is not the whole";
+    }
+    engine::Renderer& renderer = *open.renderer;
+    // Before each frame, what the one before it drew.
+    auto before = [&](long frame) {
+        if (frame > 1) drawn.newDrawStates.push_back(renderer.LastFrame().newDrawStates);
+    };
     engine::FixedClock clock(1.0 / 60);
-    EXPECT_EQ(RunWindowed(open, s.scene, clock, config, nullptr, error), 0) << error;
-    return open.renderer->WarmedUp();
+    EXPECT_EQ(RunWindowed(open, s.scene, clock, config, before, error), 0) << error;
+    drawn.newDrawStates.push_back(renderer.LastFrame().newDrawStates);
+    drawn.warmedUp = renderer.WarmedUp();
+    return drawn;
 }
 
-TEST(WindowWarmUp, ComesAfterTheFirstFrameAndBeforeTheSecond) {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    EXPECT_FALSE(WarmedUpAfter(1));
-    EXPECT_TRUE(WarmedUpAfter(2));
+class WindowWarmUp : public testing::TestWithParam<Launch> {};
+
+TEST_P(WindowWarmUp, TheFirstFrameDrawsOnlyWhatItsWarmUpBuilt) {
+    const Drawn cold = RunInAWindow(GetParam(), 1, false);
+    ASSERT_EQ(cold.newDrawStates.size(), 1u);
+    EXPECT_GE(cold.newDrawStates[0], 3) << "the sky, a shape and a label at least";
+    const Drawn warm = RunInAWindow(GetParam(), 1, true);
+    ASSERT_EQ(warm.newDrawStates.size(), 1u);
+    EXPECT_EQ(warm.newDrawStates[0], 0);
+    EXPECT_FALSE(warm.warmedUp);
+}
+
+TEST_P(WindowWarmUp, NoFrameAfterTheFirstBuildsAnything) {
+    const Drawn d = RunInAWindow(GetParam(), 240, true);
+    EXPECT_TRUE(d.warmedUp);
+    ASSERT_EQ(d.newDrawStates.size(), 240u);
+    for (std::size_t frame = 1; frame < d.newDrawStates.size(); ++frame)
+        EXPECT_EQ(d.newDrawStates[frame], 0) << "frame " << frame + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Launches, WindowWarmUp,
+                         testing::Values(Launch{"Menu", false}, Launch{"Round", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WindowWarmUpAlone, ComesAfterTheFirstFrameAndBeforeTheSecond) {
+    EXPECT_FALSE(RunInAWindow(Launch{"Menu", false}, 1, false).warmedUp);
+    EXPECT_TRUE(RunInAWindow(Launch{"Menu", false}, 2, false).warmedUp);
 }
 
 } // namespace

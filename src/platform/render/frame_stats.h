@@ -11,6 +11,7 @@ struct FrameStats {
     int glyphsAhead = 0;      // glyphs rendered this frame ahead of use (Renderer::PrepareGlyphs)
     int atlasResets = 0;      // times the glyph atlas filled up and was started afresh
     float gpuWaitMs = 0;      // time spent waiting for the frame before last to finish (the fence)
+    int newDrawStates = 0;    // program-and-switch sets first drawn with (see GlState::NoteDraw)
     unsigned int glError = 0; // first OpenGL error seen this frame, 0 if none
 };
 

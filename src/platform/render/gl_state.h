@@ -4,11 +4,17 @@
 // made: every GL call has a fixed cost in the driver, whatever it does.
 #include "platform/render/gl_api.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace engine {
 
 class GlState {
 public:
-    void Attach(const GlApi& gl) { gl_ = &gl; }
+    void Attach(const GlApi& gl) {
+        gl_ = &gl;
+        drawn_.reserve(64); // more than every program and switch a frame uses
+    }
 
     // Forgets what is known, so the next call of each kind is made (at the start of a frame, and
     // after code outside this class changed the state).
@@ -35,7 +41,23 @@ public:
         gl_->BindVertexArray(vao);
     }
 
+    // Notes a draw made with the state as it stands. True the first time a draw is made with
+    // this program and these switches: a software driver builds a routine for each such set at
+    // its first draw, which is what a warm-up is for.
+    bool NoteDraw() {
+        const Drawn now{program_, blend_, depthTest_, cull_, depthWrite_};
+        if (std::find(drawn_.begin(), drawn_.end(), now) != drawn_.end()) return false;
+        drawn_.push_back(now);
+        return true;
+    }
+
 private:
+    struct Drawn {
+        GLuint program;
+        int blend, depthTest, cull, depthWrite;
+        bool operator==(const Drawn&) const = default;
+    };
+
     // True when the state already is `on`; otherwise records it.
     static bool Known(int& state, bool on) {
         if (state == (on ? 1 : 0)) return true;
@@ -54,6 +76,7 @@ private:
     const GlApi* gl_ = nullptr;
     int blend_ = -1, depthTest_ = -1, cull_ = -1, depthWrite_ = -1; // -1: not known
     GLuint program_ = ~0u, vao_ = ~0u;
+    std::vector<Drawn> drawn_; // every set drawn with, kept across frames
 };
 
 } // namespace engine

@@ -178,10 +178,26 @@ constexpr bool kFencedFrames = true;
 constexpr int kGlyphsAheadPerFrame = 12;
 
 // One item of every kind a frame draws, in every layer and pass, each shrunk to (next to)
-// nothing: drawn by WarmUp() into one pixel (a scissor), so it shades next to nothing.
-void FillWarmUp(DrawList& list) {
+// nothing: drawn by WarmUp() into one pixel (a scissor), so it shades next to nothing. For the
+// first frame, only what a first frame draws: the menu's and a round's first frames draw shapes
+// opaque and translucent, sprites translucent and edged, labels and the sky, and the UI pass
+// draws them with the world pass's switches.
+void FillWarmUp(DrawList& list, Renderer::WarmUpKinds kinds) {
     const Mat4 nothing = Mat4::Trs({0, 0, 5}, Quat{}, {0, 0, 0});
+    const Mat4 tiny = Mat4::Trs({0, 0, 5}, Quat{}, {1e-3f, 1e-3f, 1e-3f});
     list.sky.enabled = true;
+    if (kinds == Renderer::WarmUpKinds::FirstFrame) {
+        const RenderPass world = RenderPass::World;
+        list.meshes.AddSlot() = {MeshKind::Box, world, nothing, Color{1, 1, 1, 1}, {}};
+        list.meshes.AddSlot() = {MeshKind::Box, world, nothing, Color{1, 1, 1, 0.5f}, {}};
+        list.meshes.AddSlot() = {MeshKind::Sprite, world, nothing, Color{1, 1, 1, 0.5f}, {}};
+        list.meshes.AddSlot() = {MeshKind::Sprite, world, nothing, Color{1, 1, 1, 1}, {0.5f, 0, 0}};
+        TextItem& text = list.texts.AddSlot();
+        text.text = "0";
+        text.pass = world;
+        text.model = tiny;
+        return;
+    }
     for (RenderPass pass : {RenderPass::World, RenderPass::Ui}) {
         for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere, MeshKind::Sprite}) {
             for (float alpha : {1.0f, 0.5f})
@@ -192,7 +208,7 @@ void FillWarmUp(DrawList& list) {
         TextItem& text = list.texts.AddSlot();
         text.text = "0";
         text.pass = pass;
-        text.model = Mat4::Trs({0, 0, 5}, Quat{}, {1e-3f, 1e-3f, 1e-3f});
+        text.model = tiny;
         text.outline = 0.1f;
     }
     LineStripItem& line = list.lines.AddSlot();
@@ -300,9 +316,9 @@ Vec2 Renderer::ScreenSize() const {
     return window_.DrawableSize();
 }
 
-void Renderer::WarmUp() {
+void Renderer::WarmUp(WarmUpKinds kinds) {
     DrawList warmUp;
-    FillWarmUp(warmUp);
+    FillWarmUp(warmUp, kinds);
     const GlApi& gl = impl_->gl;
     // No clear here: a clear of part of the buffer is itself a draw the driver builds a routine
     // for, which no frame needs (a frame clears the whole buffer).
@@ -310,7 +326,7 @@ void Renderer::WarmUp() {
     gl.Scissor(0, 0, 1, 1);
     DrawFrame(warmUp, false);
     gl.Disable(GL_SCISSOR_TEST);
-    warmedUp_ = true;
+    warmedUp_ = warmedUp_ || kinds == WarmUpKinds::Every;
 }
 
 void Renderer::Draw(const DrawList& list) {
@@ -349,7 +365,9 @@ void Renderer::DrawFrame(const DrawList& list, bool clear) {
         if (pass == RenderPass::Overlay && !r.meshes.Has(pass) && r.overlayText.Indices().empty())
             continue;
         r.state.DepthWrite(true);
-        r.gl.Clear(GL_DEPTH_BUFFER_BIT);
+        // Not in a warm-up: a clear of the scissored pixel is a draw of its own to a software
+        // driver, which would build a routine for it that no frame uses.
+        if (clear) r.gl.Clear(GL_DEPTH_BUFFER_BIT);
         for (MeshLayer layer : {MeshLayer::Opaque, MeshLayer::Edged, MeshLayer::Translucent})
             DrawMeshes(list, pass, layer, uiVp);
         DrawText(pass, uiVp);
@@ -471,6 +489,7 @@ void Renderer::DrawSky(const SkyGradient& sky) {
     r.state.VertexArray(r.skyVao);
     r.gl.DrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
+    stats_.newDrawStates += r.state.NoteDraw();
 }
 
 void Renderer::DrawMeshes(const DrawList& list, RenderPass pass, MeshLayer layer, const Mat4& vp) {
@@ -489,6 +508,7 @@ void Renderer::DrawMeshes(const DrawList& list, RenderPass pass, MeshLayer layer
             if (kind != MeshKind::Sprite) SetLight(r.gl, list.light, p.uniforms);
         }
         stats_.drawCalls += r.meshes.Draw(pass, layer, kind, r.state);
+        stats_.newDrawStates += r.state.NoteDraw();
     }
 }
 
@@ -507,6 +527,7 @@ void Renderer::DrawLines(const DrawList& list, const Mat4& vp) {
     SetBlending(true);
     r.gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
+    stats_.newDrawStates += r.state.NoteDraw();
 }
 
 void Renderer::DrawParticles(const DrawList& list, const Mat4& vp) {
@@ -530,6 +551,7 @@ void Renderer::DrawParticles(const DrawList& list, const Mat4& vp) {
     r.gl.DrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4,
                              static_cast<GLsizei>(r.particleStaging.size()));
     ++stats_.drawCalls;
+    stats_.newDrawStates += r.state.NoteDraw();
 }
 
 void Renderer::DrawText(RenderPass pass, const Mat4& vp) {
@@ -552,6 +574,7 @@ void Renderer::DrawText(RenderPass pass, const Mat4& vp) {
     r.gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.Indices().size()), GL_UNSIGNED_INT,
                       nullptr);
     ++stats_.drawCalls;
+    stats_.newDrawStates += r.state.NoteDraw();
 }
 
 Vec2 Renderer::MeasureText(std::string_view text, float size) {

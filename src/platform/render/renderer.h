@@ -55,12 +55,18 @@ public:
     // queued.
     int PrepareGlyphs(const DrawList& labels, std::string_view characters);
 
-    // Draws one item of every kind, in every layer and pass, into one pixel of the back buffer,
-    // so that whatever the driver builds at a kind's first use (software drivers compile a
-    // routine per program and state) is built now rather than in a later frame. Clears nothing;
-    // the next Draw() clears that pixel. Cheap once done: each kind is built once.
-    void WarmUp();
-    // Whether WarmUp() has run on this renderer.
+    // Which kinds WarmUp() draws: every kind, or only those any first frame draws (the world's
+    // opaque shapes, the sky, a label), for a caller that has a moment before its first frame
+    // while the scene is being made.
+    enum class WarmUpKinds { Every, FirstFrame };
+
+    // Draws one item of every kind of `kinds`, in every layer and pass, into one pixel of the
+    // back buffer, so that whatever the driver builds at a kind's first use (software drivers
+    // compile a routine per program and state) is built now rather than in a later frame.
+    // Clears nothing; the next Draw() clears that pixel. Cheap once done: each kind is built
+    // once.
+    void WarmUp(WarmUpKinds kinds = WarmUpKinds::Every);
+    // Whether WarmUp() of every kind has run on this renderer.
     bool WarmedUp() const { return warmedUp_; }
 
     // What the last Draw() cost.
