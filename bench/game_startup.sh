@@ -10,9 +10,10 @@
 # exit is the whole launch. A game built without the stamps shows start to exit alone. Memory is
 # the peak resident size (VmHWM) of the same launches, then of a played window (`--frames 120
 # --start --autoplay`), and headless of a played round (`--frames 1200 --start --autoplay`). The
-# game's memory is also set against the bare program drawing 300 boxes with one shader program
-# (`bench_render_startup --bare-boxes`): what the driver takes for drawing anything at all (its
-# shader compiler) is then on both sides.
+# game's first frame and memory are also set against the bare program drawing 300 boxes with one
+# shader program (`bench_render_startup --bare-boxes`): what the driver takes for drawing anything
+# at all (its shader compiler, and the routine it builds at a program's first draw) is then on
+# both sides.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build/release}
@@ -37,7 +38,7 @@ out=$(mktemp)
 peak() { /usr/bin/time -f '%M' -o "$out.kb" "$@" >"$out" 2>&1 || true; cat "$out.kb"; }
 
 bareShown=() gameShown=() shownRatio=() bareExit=() gameExit=() exitRatio=()
-bareKb=() gameKb=() kbRatio=() boxesKb=() boxesRatio=()
+bareKb=() gameKb=() kbRatio=() boxesKb=() boxesRatio=() boxesShown=() boxesShownRatio=()
 for _ in $(seq "$runs"); do
     t0=$(micros); b=$(peak "$dir/bench_render_startup" --bare); be=$(($(micros) - t0))
     bs=$(($(stamp presented "$out" main) - t0))
@@ -51,14 +52,20 @@ for _ in $(seq "$runs"); do
     fi
     bareExit+=("$be") gameExit+=("$ge") exitRatio+=("$(ratio "$ge" "$be")")
     bareKb+=("$b") gameKb+=("$g") kbRatio+=("$(ratio "$g" "$b")")
-    x=$(peak "$dir/bench_render_startup" --bare-boxes)
-    boxesKb+=("$x") boxesRatio+=("$(ratio "$g" "$x")")
+    t0=$(micros); x=$(peak "$dir/bench_render_startup" --bare-boxes)
+    xs=$(($(stamp presented "$out" main) - t0))
+    boxesKb+=("$x") boxesRatio+=("$(ratio "$g" "$x")") boxesShown+=("$xs")
+    if [ -n "$gp" ]; then boxesShownRatio+=("$(ratio "$gs" "$xs")"); fi
 done
 med() { printf '%s\n' "$@" | median; }
 echo "driver $SDL_VIDEODRIVER, load average $(cut -d' ' -f1,2 /proc/loadavg), $(nproc) cores, $runs launches each"
 if [ ${#gameShown[@]} -gt 0 ]; then
     echo "start to first presented frame: bare $(($(med "${bareShown[@]}") / 1000)) ms," \
          "game $(($(med "${gameShown[@]}") / 1000)) ms, game / bare x$(med "${shownRatio[@]}")"
+fi
+if [ ${#boxesShownRatio[@]} -gt 0 ]; then
+    echo "start to first presented frame, against the bare program drawing 300 boxes:" \
+         "$(($(med "${boxesShown[@]}") / 1000)) ms, game / it x$(med "${boxesShownRatio[@]}")"
 fi
 echo "start to exit after the first frame: bare $(($(med "${bareExit[@]}") / 1000)) ms," \
      "game $(($(med "${gameExit[@]}") / 1000)) ms, game / bare x$(med "${exitRatio[@]}")"
