@@ -11,7 +11,8 @@
 namespace engine {
 namespace {
 
-constexpr int kPadding = 1; // empty texels around each glyph so filtering never bleeds
+constexpr int kPadding = 1;       // empty texels around each glyph so filtering never bleeds
+constexpr int kUnhintedFrom = 24; // raster pixels: the smallest size rendered unhinted
 
 // 8 bits of style, 8 of size, 32 of the code point.
 std::uint64_t Key(int sizeIndex, char32_t codepoint, GlyphAtlas::Style style) {
@@ -128,6 +129,13 @@ TTF_Font* GlyphAtlas::FontAt(int sizeIndex) {
         fontSize_ = -1;
         return nullptr;
     }
+    // Small sizes are hinted: fitted to the pixel grid, their stems stay crisp, and a label is
+    // drawn from the nearest size up, at nearly its own size. From kUnhintedFrom up the fitting
+    // shows no more (and a label drawn scaled undoes it), while the font's hinting programs take
+    // more than half of each glyph's rendering time.
+    const int hinting =
+        kRasterSizes[sizeIndex] >= kUnhintedFrom ? TTF_HINTING_NONE : TTF_HINTING_NORMAL;
+    if (TTF_GetFontHinting(font_) != hinting) TTF_SetFontHinting(font_, hinting);
     fontSize_ = sizeIndex;
     if (!metricsKnown_[sizeIndex]) {
         metrics_[sizeIndex] = {static_cast<float>(TTF_FontAscent(font_)),
