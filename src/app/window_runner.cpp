@@ -32,14 +32,15 @@ public:
         // every other kind is built before the second, in the slack of a menu frame, so no
         // later frame builds one.
         if (++draws_ == 2) renderer_.WarmUp();
+        CollectDrawList(scene, list_);
+        renderer_.Draw(list_);
         if (!glyphsPrepared_) {
-            // Every label's glyphs, shown yet or not, before the first frame needs any.
+            // Every label's glyphs, shown yet or not, queued to be rendered ahead from the second
+            // frame on: the first renders its own, and is shown sooner for not waiting on this.
             CollectEveryLabel(scene, list_);
             renderer_.PrepareGlyphs(list_, game::kShownCharacters);
             glyphsPrepared_ = true;
         }
-        CollectDrawList(scene, list_);
-        renderer_.Draw(list_);
         if (captureThisFrame) {
             std::string error;
             if (renderer_.Screenshot(config_.screenshotPath, error)) {
