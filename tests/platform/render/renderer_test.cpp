@@ -447,6 +447,36 @@ TEST_P(RendererTest, ALabelBetweenSizesDrawsFromOneThatIsInAndItsOwnComesAhead) 
     EXPECT_EQ(renderer().LastFrame().glyphsRasterized, 7);
 }
 
+// With a larger and a smaller size in, a label between them draws from the larger one (scaled
+// down, as sharp as it gets) rather than the smaller one magnified: its picture is the one a
+// renderer with only the larger size in draws, and not the one from only the smaller.
+TEST_P(RendererTest, ALabelBetweenTwoSizesInDrawsFromTheLargerOne) {
+    // At 1.1 the label wants 52.8 px (a raster size of 56); 1.0 puts 48 in, 1.25 puts 64 in.
+    auto standIn = [&](std::initializer_list<float> before) {
+        target.reset();
+        target = std::make_unique<GlTarget>(GetParam());
+        DrawList list;
+        FillScene(list, screen);
+        for (float scale : before) {
+            list.texts[0].model = Mat4::Trs(kLabelPosition, {}, {scale, scale, 1});
+            for (int frame = 0; frame < 4; ++frame) { // its own size comes in ahead
+                renderer().Draw(list);
+                target->window->Present();
+            }
+        }
+        list.texts[0].model = Mat4::Trs(kLabelPosition, {}, {1.1f, 1.1f, 1});
+        DrawAndCapture(list);
+        EXPECT_EQ(renderer().LastFrame().glyphsRasterized, 0);
+        return std::vector<std::uint8_t>(image.Data(),
+                                         image.Data() + 4 * image.Width() * image.Height());
+    };
+    const std::vector<std::uint8_t> both = standIn({1.0f, 1.25f});
+    const std::vector<std::uint8_t> larger = standIn({1.25f});
+    const std::vector<std::uint8_t> smaller = standIn({1.0f});
+    EXPECT_NE(larger, smaller);
+    EXPECT_EQ(both, larger);
+}
+
 // The sky is drawn behind what is opaque: a box in front of it keeps its own colour.
 TEST_P(RendererTest, TheSkyFillsOnlyWhatTheOpaqueMeshesLeave) {
     DrawList list;
