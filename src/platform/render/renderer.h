@@ -55,9 +55,9 @@ public:
     // queued.
     int PrepareGlyphs(const DrawList& labels, std::string_view characters);
 
-    // Which kinds WarmUp() draws: every kind, or only those any first frame draws (the world's
-    // opaque shapes, the sky, a label), for a caller that has a moment before its first frame
-    // while the scene is being made.
+    // Which kinds WarmUp() draws: every kind, or only those the game's first frames draw (shapes
+    // opaque and translucent, sprites translucent and edged, labels, the sky), for a caller that
+    // has a moment before its first frame while the scene is being made.
     enum class WarmUpKinds { Every, FirstFrame };
 
     // Draws one item of every kind of `kinds`, in every layer and pass, into one pixel of the
