@@ -328,7 +328,7 @@ int App::Start(const Options& options) {
     // launch that never plays must not change the player's progress.
     std::unique_ptr<Backend> backend = ChooseBackend(options);
     std::string error;
-    if (!loadOnly && !backend->Open(options, error)) {
+    if (!loadOnly && !backend->Open(options, dataDir, error)) {
         std::cerr << "window: " << EscapeControls(error) << "\n";
         return 1;
     }
@@ -389,7 +389,8 @@ int App::Start(const Options& options) {
     Scene& scene = *made;
     int code = 0;
     if (!loadOnly) {
-        RunContext context{scene, options, script, trace.get()};
+        RunContext context{scene, options, script, trace.get(),
+                           !game::SavedState(scene).WritesNothing()};
         code = backend->Run(context);
     }
     // The services' last writes before the saved state's exit line, which comes last.

@@ -6,6 +6,7 @@
 #include "platform/data/options.h"
 #include "platform/data/trace_writer.h"
 
+#include <filesystem>
 #include <string>
 
 namespace app {
@@ -15,15 +16,17 @@ struct RunContext {
     const engine::Options& options;
     const engine::InputScript& script; // empty without --input
     engine::TraceWriter* trace;        // nullptr without --trace
+    bool writesDataDir = false;        // whether the launch writes its files in the data dir
 };
 
 class Backend {
 public:
     virtual ~Backend() = default;
     // Opens what the frames need from the device (the window), before the saved state is
-    // loaded, so that a launch that cannot play has touched nothing. False with `error` set to
-    // one line when it cannot.
-    virtual bool Open(const engine::Options& options, std::string& error) = 0;
+    // loaded, so that a launch that cannot play has touched nothing (it may read what the device
+    // keeps in `dataDir`). False with `error` set to one line when it cannot.
+    virtual bool Open(const engine::Options& options, const std::filesystem::path& dataDir,
+                      std::string& error) = 0;
     // After Open(), while the scene is made on a worker: builds in the device what the first
     // frame will need, so that frame is shown sooner. It must not touch the scene.
     virtual void PrepareFirstFrame() {}

@@ -10,7 +10,9 @@ namespace app {
 
 class HeadlessBackend final : public Backend {
 public:
-    bool Open(const engine::Options&, std::string&) override { return true; }
+    bool Open(const engine::Options&, const std::filesystem::path&, std::string&) override {
+        return true;
+    }
     int Run(RunContext& context) override;
 };
 

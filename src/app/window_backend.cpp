@@ -1,6 +1,7 @@
 #include "app/window_backend.h"
 
 #include "app/window_runner.h"
+#include "platform/data/data_dir_files.h"
 #include "platform/data/load_error.h"
 #include "platform/data/settings.h"
 #include "platform/render/renderer.h"
@@ -11,8 +12,10 @@
 
 namespace app {
 
-bool WindowBackend::Open(const engine::Options& options, std::string& error) {
+bool WindowBackend::Open(const engine::Options& options, const std::filesystem::path& dataDir,
+                         std::string& error) {
     WindowRunConfig& config = config_;
+    config.programCache = (dataDir / engine::data_dir_files::kShaderPrograms).string();
     config.width = options.screenWidth.value_or(config.width);
     config.height = options.screenHeight.value_or(config.height);
     config.fallbackDpi = options.dpi.value_or(config.fallbackDpi);
@@ -40,6 +43,7 @@ int WindowBackend::Run(RunContext& context) {
     std::filesystem::path assets =
         options.assetsDir.empty() ? std::filesystem::path(GAME_ASSETS_DIR) : options.assetsDir;
     config.audioDir = (assets / "audio").string();
+    config.keepPrograms = context.writesDataDir;
     config.volume = static_cast<float>(
         context.scene.Service<engine::Settings>().GetNumber("audio_volume", 0.8));
     if (engine::TraceWriter* trace = context.trace) {

@@ -9,8 +9,9 @@ namespace app {
 
 class WindowBackend final : public Backend {
 public:
-    // Opens the window and its renderer.
-    bool Open(const engine::Options& options, std::string& error) override;
+    // Opens the window and its renderer, the renderer's programs from those kept in `dataDir`.
+    bool Open(const engine::Options& options, const std::filesystem::path& dataDir,
+              std::string& error) override;
     // Has the driver build the routines of what every first frame draws.
     void PrepareFirstFrame() override;
     // 1 with a one-line message on stderr if the screenshot cannot be written.

@@ -158,6 +158,7 @@ OpenWindow OpenWindowed(const WindowRunConfig& config, std::string& error) {
     Renderer::Options look;
     if (!config.fontPath.empty()) look.fontPath = config.fontPath;
     look.warmUpAtCreate = false; // WindowDrawer warms up after the first frame
+    look.programCache = config.programCache;
     if (open.window) open.renderer = Renderer::Create(*open.window, look, error);
     if (!open.renderer) open.window.reset();
     startup::Mark("renderer");
@@ -216,6 +217,10 @@ int RunWindowed(OpenWindow& open, Scene& scene, Clock& clock, const WindowRunCon
             startup::Mark("presented");
             startup::Print();
             if (!last) audio.Start(config); // a launch of one frame never hears a sound
+            std::string unkept;
+            if (config.keepPrograms && !config.programCache.empty() &&
+                !open.renderer->KeepPrograms(config.programCache, unkept))
+                log::Line(unkept);
         }
         window->PaceFrame();
         ++frame;

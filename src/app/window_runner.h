@@ -20,6 +20,11 @@ struct WindowRunConfig {
     long screenshotFrame = -1; // the frame to capture; -1 captures the last one
     std::string audioDir;      // the sounds and music loops (WAV files); empty: no sound
     float volume = 1;          // master volume 0..1
+    // The file the renderer's programs are kept in between launches: read when the window
+    // opens, and with `keepPrograms` written after the first frame when any program was linked
+    // from its sources. Empty: none.
+    std::string programCache;
+    bool keepPrograms = false;
     // Told of every tap and key from the window, with the frame it will be read in (the trace).
     std::function<void(uint64_t frame, engine::Vec2 position)> onTap;
     std::function<void(uint64_t frame, engine::Key key)> onKey;

@@ -290,3 +290,54 @@ TEST(GameBinary, ALevelAboveTheHighestReachedIsPracticeAndLeavesTheDataDirAlone)
 
 } // namespace
 } // namespace app
+
+namespace app {
+namespace {
+
+// The window's shader programs are kept in the data dir after a launch that linked them, and
+// the next launch takes them and writes nothing; a damaged file is said in one line, and the
+// programs are linked and kept afresh. A launch that saves nothing keeps none.
+TEST(GameBinary, AWindowKeepsItsShaderProgramsForTheNextLaunch) {
+    Scratch s;
+    const std::filesystem::path kept = s.Path() / "data" / "shader_programs.bin";
+    auto launch = [&](std::vector<std::string> more = {}) {
+        std::vector<std::string> args{"--seed", "1", "--frames", "2", "--data-dir", s / "data"};
+        args.insert(args.end(), more.begin(), more.end());
+        return RunGame(s, args, {"SDL_VIDEODRIVER=offscreen"});
+    };
+    auto modified = [&] {
+        struct stat info {};
+        EXPECT_EQ(stat(kept.c_str(), &info), 0);
+        return std::pair(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
+    };
+    Result first = launch();
+    if (first.err.rfind("window: ", 0) == 0)
+        GTEST_SKIP() << "no OpenGL window can be made here: " << first.err;
+    ASSERT_EQ(first.code, 0) << first.err;
+    ASSERT_TRUE(std::filesystem::exists(kept)) << first.err;
+    const std::string bytes = s.Read("data/shader_programs.bin");
+    const auto when = modified();
+
+    Result next = launch();
+    EXPECT_EQ(next.code, 0) << next.err;
+    EXPECT_EQ(s.Read("data/shader_programs.bin"), bytes);
+    EXPECT_EQ(modified(), when) << "the programs were linked again and kept anew";
+
+    s.Write("data/shader_programs.bin", bytes.substr(0, 100));
+    Result damaged = launch();
+    EXPECT_EQ(damaged.code, 0) << damaged.err;
+    EXPECT_NE(damaged.err.find("program cache " + kept.string() +
+                               ": cut short at byte 100; the programs are linked from their "
+                               "sources\n"),
+              std::string::npos)
+        << damaged.err;
+    EXPECT_EQ(s.Read("data/shader_programs.bin"), bytes) << "kept afresh";
+
+    std::filesystem::remove_all(s.Path() / "data");
+    Result practice = launch({"--level", "30"});
+    EXPECT_EQ(practice.code, 0) << practice.err;
+    EXPECT_FALSE(std::filesystem::exists(s.Path() / "data")) << "a practice launch keeps none";
+}
+
+} // namespace
+} // namespace app

@@ -291,6 +291,7 @@ TEST(SavedProgressBinary, OutputPathsOntoTheStoreAreRefusedWithCode2) {
         {"--trace", data + "/./saved_state.db"},
         {"--trace", s / "innocent.jsonl"},
         {"--screenshot", data + "/saved_state.db-wal"},
+        {"--screenshot", data + "/shader_programs.bin"},
     };
     for (const auto& [flag, path] : outputs) {
         SCOPED_TRACE(path);

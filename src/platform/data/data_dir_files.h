@@ -21,6 +21,8 @@ inline constexpr std::string_view kShares = "shares"; // a folder: every file in
 
 // The analytics log: one JSON line per event (see platform/analytics/analytics_log.h).
 inline constexpr std::string_view kAnalyticsLog = "analytics.jsonl";
+// The window's shader programs as its driver's binaries (see platform/render/program_cache.h).
+inline constexpr std::string_view kShaderPrograms = "shader_programs.bin";
 
 struct Entry {
     std::string_view name;
@@ -42,6 +44,8 @@ inline constexpr std::array kAll{
     Entry{kRating, true},
     Entry{kLeaderboards, true},
     Entry{kShares, true},
+    // The kept shader programs, with the temporary file they are written to.
+    Entry{kShaderPrograms, true},
 };
 
 } // namespace engine::data_dir_files

@@ -13,7 +13,21 @@ bool GlApi::Load(std::string& error) {
     }
     ENGINE_GL_FUNCTIONS(ENGINE_GL_LOAD)
 #undef ENGINE_GL_LOAD
+    GetProgramBinary =
+        reinterpret_cast<PFNGLGETPROGRAMBINARYPROC>(SDL_GL_GetProcAddress("glGetProgramBinary"));
+    ProgramBinary =
+        reinterpret_cast<PFNGLPROGRAMBINARYPROC>(SDL_GL_GetProcAddress("glProgramBinary"));
+    ProgramParameteri =
+        reinterpret_cast<PFNGLPROGRAMPARAMETERIPROC>(SDL_GL_GetProcAddress("glProgramParameteri"));
     return true;
+}
+
+bool GlApi::ProgramBinaries() const {
+    if (GetProgramBinary == nullptr || ProgramBinary == nullptr || ProgramParameteri == nullptr)
+        return false;
+    GLint formats = 0;
+    GetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    return formats > 0;
 }
 
 } // namespace engine

@@ -52,6 +52,7 @@ namespace engine {
     GL_FUNCTION(GenTextures, PFNGLGENTEXTURESPROC)                                                 \
     GL_FUNCTION(GenVertexArrays, PFNGLGENVERTEXARRAYSPROC)                                         \
     GL_FUNCTION(GetError, PFNGLGETERRORPROC)                                                       \
+    GL_FUNCTION(GetIntegerv, PFNGLGETINTEGERVPROC)                                                 \
     GL_FUNCTION(GetProgramInfoLog, PFNGLGETPROGRAMINFOLOGPROC)                                     \
     GL_FUNCTION(GetProgramiv, PFNGLGETPROGRAMIVPROC)                                               \
     GL_FUNCTION(GetShaderInfoLog, PFNGLGETSHADERINFOLOGPROC)                                       \
@@ -84,8 +85,16 @@ struct GlApi {
     ENGINE_GL_FUNCTIONS(ENGINE_GL_MEMBER)
 #undef ENGINE_GL_MEMBER
 
+    // Program binaries (OpenGL ES 3.0, desktop OpenGL 4.1): loaded when the context has them,
+    // else null. ProgramBinaries() says whether the driver takes any.
+    PFNGLGETPROGRAMBINARYPROC GetProgramBinary = nullptr;
+    PFNGLPROGRAMBINARYPROC ProgramBinary = nullptr;
+    PFNGLPROGRAMPARAMETERIPROC ProgramParameteri = nullptr;
+
     // Loads every entry point. On failure returns false and names the first missing function.
     bool Load(std::string& error);
+    // Whether programs can be kept as binaries and given back (a browser's cannot).
+    bool ProgramBinaries() const;
 };
 
 } // namespace engine

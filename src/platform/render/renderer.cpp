@@ -14,6 +14,7 @@
 #include "platform/render/glyph_atlas.h"
 #include "platform/render/line_strip_builder.h"
 #include "platform/render/mesh_batches.h"
+#include "platform/render/program_cache.h"
 #include "platform/render/shader_program.h"
 #include "platform/render/shader_sources.h"
 #include "platform/render/stream_buffer.h"
@@ -98,9 +99,24 @@ void SetUpParticleArray(const GlApi& gl, StreamArray& a, GLuint& corners) {
 }
 
 void StartProgram(ShaderProgram& program, const GlApi& gl, bool es,
-                  const shaders::ProgramSource& source) {
+                  const shaders::ProgramSource& source, bool keepBinary) {
     program.Start(gl, es, source.name, {source.vertex[0], source.vertex[1]},
-                  {source.fragment[0], source.fragment[1]});
+                  {source.fragment[0], source.fragment[1]}, keepBinary);
+}
+
+std::uint64_t Fingerprint(const shaders::ProgramSource& source, bool es) {
+    return ProgramCache::SourcesFingerprint(
+        {source.vertex[0], source.vertex[1], source.fragment[0], source.fragment[1]}, es);
+}
+
+// The driver a program binary belongs to.
+std::string DriverName(const GlApi& gl, bool es) {
+    auto text = [&](GLenum name) {
+        const GLubyte* value = gl.GetString(name);
+        return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
+    };
+    return text(GL_VENDOR) + "\n" + text(GL_RENDERER) + "\n" + text(GL_VERSION) +
+           (es ? "\nes" : "\ndesktop");
 }
 
 // Uniform locations, looked up once when the programs are built.
@@ -116,17 +132,13 @@ struct MeshProgram {
     MeshUniforms uniforms{};
     int setFor = -1; // a RenderPass, or -1 for none yet this frame
 
-    void Start(const GlApi& gl, bool es, const shaders::ProgramSource& source) {
-        StartProgram(program, gl, es, source);
-    }
-    bool Finish(std::string& error) {
-        if (!program.Finish(error)) return false;
+    // Once the program is linked.
+    void LookUpUniforms() {
         const ShaderProgram& m = program;
         uniforms = {
             m.Uniform("uViewProjection"), m.Uniform("uFog"),        m.Uniform("uCameraPosition"),
             m.Uniform("uFogBottom"),      m.Uniform("uFogMiddle"),  m.Uniform("uFogTop"),
             m.Uniform("uLightDirection"), m.Uniform("uLightColor"), m.Uniform("uAmbient")};
-        return true;
     }
 };
 struct SkyUniforms {
@@ -235,6 +247,15 @@ struct Renderer::Impl {
     std::vector<GpuParticle> particleStaging;
     StreamArray lines, particles, text;
     GLuint particleCorners = 0, skyVao = 0;
+    // Every program with its sources, as built; the binaries kept for the next launch.
+    struct Built {
+        ShaderProgram* program;
+        const shaders::ProgramSource* source;
+    };
+    std::array<Built, 6> built{};
+    bool binaries = false; // whether this driver keeps program binaries
+    ProgramCache programs{""};
+    int programsFromCache = 0;
 
     // The labels of a pass, laid out.
     const TextBatch& TextOf(RenderPass pass) const {
@@ -272,13 +293,27 @@ bool Renderer::Init(const Options& options, std::string& error) {
     const GlApi& gl = r.gl;
     using namespace shaders;
     // Every program is handed to the driver first and checked only after the font, the atlas
-    // and the shapes are made, so a driver that compiles on its own threads overlaps them.
-    r.solid.Start(gl, es, kSolidProgram);
-    r.sprite.Start(gl, es, kSpriteProgram);
-    StartProgram(r.skyProgram, gl, es, kSkyProgram);
-    StartProgram(r.colorProgram, gl, es, kLineProgram);
-    StartProgram(r.particleProgram, gl, es, kParticleProgram);
-    StartProgram(r.textProgram, gl, es, kTextProgram);
+    // and the shapes are made, so a driver that compiles on its own threads overlaps them. Each
+    // comes from the binary this driver kept of it at an earlier launch, when there is one.
+    r.built = {{{&r.solid.program, &kSolidProgram},
+                {&r.sprite.program, &kSpriteProgram},
+                {&r.skyProgram, &kSkyProgram},
+                {&r.colorProgram, &kLineProgram},
+                {&r.particleProgram, &kParticleProgram},
+                {&r.textProgram, &kTextProgram}}};
+    r.binaries = !options.programCache.empty() && gl.ProgramBinaries();
+    std::string problem;
+    r.programs = r.binaries ? ProgramCache::Read(options.programCache, DriverName(gl, es), problem)
+                            : ProgramCache(DriverName(gl, es));
+    if (!problem.empty()) log::Line(problem + "; the programs are linked from their sources");
+    for (const Impl::Built& b : r.built) {
+        const ProgramCache::Entry* kept =
+            r.programs.Find(b.source->name, Fingerprint(*b.source, es));
+        if (r.binaries && kept != nullptr)
+            b.program->StartFromBinary(gl, b.source->name, kept->format, kept->bytes);
+        else
+            StartProgram(*b.program, gl, es, *b.source, r.binaries);
+    }
     r.state.Attach(gl);
     if (!r.atlas.Create(gl, options.fontPath, options.glyphAtlasWidth, options.glyphAtlasHeight,
                         error))
@@ -289,11 +324,22 @@ bool Renderer::Init(const Options& options, std::string& error) {
     SetUpTextArray(gl, r.text);
     SetUpParticleArray(gl, r.particles, r.particleCorners);
     gl.BindVertexArray(0);
-    if (!r.solid.Finish(error) || !r.sprite.Finish(error)) return false;
-    for (ShaderProgram* program :
-         {&r.skyProgram, &r.colorProgram, &r.particleProgram, &r.textProgram}) {
-        if (!program->Finish(error)) return false;
+    for (const Impl::Built& b : r.built) {
+        if (b.program->Finish(error)) {
+            r.programsFromCache += b.program->FromBinary();
+            continue;
+        }
+        if (!b.program->FromBinary()) return false;
+        // A kept binary the driver refused (its format may be one it no longer takes, an error
+        // of its own): from the sources after all.
+        while (gl.GetError() != GL_NO_ERROR) {
+        }
+        StartProgram(*b.program, gl, es, *b.source, r.binaries);
+        if (!b.program->Finish(error)) return false;
     }
+    error.clear();
+    r.solid.LookUpUniforms();
+    r.sprite.LookUpUniforms();
     r.sky = {r.skyProgram.Uniform("uBottom"), r.skyProgram.Uniform("uMiddle"),
              r.skyProgram.Uniform("uTop"), r.skyProgram.Uniform("uHasMiddle")};
     r.lineUniforms.viewProjection = r.colorProgram.Uniform("uViewProjection");
@@ -310,6 +356,24 @@ bool Renderer::Init(const Options& options, std::string& error) {
     log::Line("renderer ready on " + window_.GlVersion() +
               (window_.Samples() > 1 ? ", " + std::to_string(window_.Samples()) + "x MSAA" : ""));
     return true;
+}
+
+int Renderer::ProgramsFromCache() const {
+    return impl_->programsFromCache;
+}
+
+bool Renderer::KeepPrograms(const std::filesystem::path& path, std::string& error) {
+    Impl& r = *impl_;
+    if (!r.binaries || r.programsFromCache == static_cast<int>(r.built.size())) return true;
+    const bool es = window_.IsGles();
+    for (const Impl::Built& b : r.built) {
+        ProgramCache::Entry entry{b.source->name, Fingerprint(*b.source, es), 0, {}};
+        GLenum format = 0;
+        if (!b.program->Binary(format, entry.bytes)) continue;
+        entry.format = format;
+        r.programs.Put(std::move(entry));
+    }
+    return r.programs.Write(path, error);
 }
 
 Vec2 Renderer::ScreenSize() const {

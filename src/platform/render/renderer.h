@@ -8,6 +8,7 @@
 // drawn instanced, one call per shape and pass; all line strips, all particles and each pass's
 // labels take one call each, so a frame costs a handful of calls whatever it holds. Main thread
 // only, with the window's context current.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +35,10 @@ public:
         // Create() ends with WarmUp(). False leaves it to the caller: a first frame drawn
         // straight away then builds only what it draws (see WarmUp).
         bool warmUpAtCreate = true;
+        // Where the linked programs are kept between launches (see ProgramCache and
+        // KeepPrograms()): each comes from its kept binary when that is this driver's and of
+        // these sources. Empty: every program is linked from its sources.
+        std::filesystem::path programCache;
     };
 
     // Builds shaders, shapes and the glyph atlas on `window`'s context; `window` must outlive
@@ -68,6 +73,13 @@ public:
     void WarmUp(WarmUpKinds kinds = WarmUpKinds::Every);
     // Whether WarmUp() of every kind has run on this renderer.
     bool WarmedUp() const { return warmedUp_; }
+
+    // How many programs came from the kept binaries (Options::programCache).
+    int ProgramsFromCache() const;
+    // Writes the programs into the cache at `path` for the next launch when any was linked from
+    // its sources at this one (the first launch, a new driver, changed sources). True with
+    // nothing to do (or a driver that keeps no binaries); false with `error` set to one line.
+    bool KeepPrograms(const std::filesystem::path& path, std::string& error);
 
     // What the last Draw() cost.
     const FrameStats& LastFrame() const { return stats_; }

@@ -1,5 +1,6 @@
 #include "platform/render/shader_program.h"
 
+#include <algorithm>
 #include <array>
 
 namespace engine {
@@ -42,17 +43,40 @@ bool ShaderProgram::Compiled(GLuint shader, std::string& log) const {
 
 void ShaderProgram::Start(const GlApi& gl, bool gles, const char* name,
                           std::initializer_list<const char*> vertexParts,
-                          std::initializer_list<const char*> fragmentParts) {
+                          std::initializer_list<const char*> fragmentParts, bool keepBinary) {
     gl_ = &gl;
     gles_ = gles;
     name_ = name;
+    fromBinary_ = false;
     vertex_ = Compile(GL_VERTEX_SHADER, vertexParts);
     fragment_ = Compile(GL_FRAGMENT_SHADER, fragmentParts);
     program_ = gl.CreateProgram();
     gl.AttachShader(program_, vertex_);
     gl.AttachShader(program_, fragment_);
+    if (keepBinary) gl.ProgramParameteri(program_, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     // A stage that failed to compile fails the link too; Finish() names the stage.
     gl.LinkProgram(program_);
+}
+
+void ShaderProgram::StartFromBinary(const GlApi& gl, const char* name, GLenum format,
+                                    const std::vector<std::uint8_t>& bytes) {
+    gl_ = &gl;
+    name_ = name;
+    fromBinary_ = true;
+    program_ = gl.CreateProgram();
+    gl.ProgramBinary(program_, format, bytes.data(), static_cast<GLsizei>(bytes.size()));
+}
+
+bool ShaderProgram::Binary(GLenum& format, std::vector<std::uint8_t>& bytes) const {
+    if (gl_->GetProgramBinary == nullptr || program_ == 0) return false;
+    GLint length = 0;
+    gl_->GetProgramiv(program_, GL_PROGRAM_BINARY_LENGTH, &length);
+    if (length <= 0) return false;
+    bytes.resize(static_cast<std::size_t>(length));
+    GLsizei written = 0;
+    gl_->GetProgramBinary(program_, length, &written, &format, bytes.data());
+    bytes.resize(static_cast<std::size_t>(std::max(written, 0)));
+    return written > 0;
 }
 
 bool ShaderProgram::Finish(std::string& error) {
@@ -60,14 +84,16 @@ bool ShaderProgram::Finish(std::string& error) {
     std::string log;
     GLint ok = 0;
     gl.GetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE && Compiled(vertex_, log) && Compiled(fragment_, log)) {
+    if (ok != GL_TRUE && fromBinary_) {
+        log = "the driver refused its kept binary";
+    } else if (ok != GL_TRUE && Compiled(vertex_, log) && Compiled(fragment_, log)) {
         char text[2048] = {};
         gl.GetProgramInfoLog(program_, sizeof text, nullptr, text);
         log = std::string("link: ") + text;
     }
     // A linked program keeps what it needs; the stages go either way.
     for (GLuint* shader : {&vertex_, &fragment_}) {
-        gl.DeleteShader(*shader);
+        if (*shader != 0) gl.DeleteShader(*shader);
         *shader = 0;
     }
     if (ok == GL_TRUE) return true;

@@ -2,9 +2,15 @@
 // what the pictures show.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
 #include "gl_target.h"
 #include "platform/render/camera_math.h"
+#include "platform/render/program_cache.h"
 #include "support/allocation_counter.h"
+#include "support/log_capture.h"
 
 namespace engine {
 namespace {
@@ -475,6 +481,72 @@ TEST_P(RendererTest, ALabelBetweenTwoSizesInDrawsFromTheLargerOne) {
     const std::vector<std::uint8_t> smaller = standIn({1.0f});
     EXPECT_NE(larger, smaller);
     EXPECT_EQ(both, larger);
+}
+
+// The programs linked at one launch are kept for the next, which links none from source and
+// draws the same picture; a kept binary the driver refuses is linked from source after all, and
+// a damaged file is said in one line and taken for none.
+TEST_P(RendererTest, ProgramsKeptAtOneLaunchAreTakenAtTheNext) {
+    const std::string path = ::testing::TempDir() + "/programs_" +
+                             (GetParam() == GraphicsApi::GLES ? "es" : "desktop") + ".bin";
+    std::remove(path.c_str());
+    Renderer::Options options;
+    options.programCache = path;
+    DrawList list;
+    FillScene(list, screen);
+    list.sky = {true, kSkyBottom, kSkyTop, std::nullopt};
+    auto launch = [&](int fromCache) {
+        target.reset();
+        target = std::make_unique<GlTarget>(GetParam(), options);
+        ASSERT_TRUE(target->Ready());
+        EXPECT_EQ(renderer().ProgramsFromCache(), fromCache);
+        DrawAndCapture(list);
+    };
+    launch(0);
+    const std::vector<std::uint8_t> linked(image.Data(),
+                                           image.Data() + 4 * image.Width() * image.Height());
+    std::string error;
+    ASSERT_TRUE(renderer().KeepPrograms(path, error)) << error;
+    std::ifstream kept(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(kept)), {});
+    ASSERT_GT(bytes.size(), 1000u) << "no binaries kept: the driver keeps none?";
+    launch(6);
+    EXPECT_EQ(
+        std::vector<std::uint8_t>(image.Data(), image.Data() + 4 * image.Width() * image.Height()),
+        linked);
+    ASSERT_TRUE(renderer().KeepPrograms(path, error)) << error; // nothing new: left as it is
+
+    // The same file with every binary in a format the driver does not take (as after an update
+    // that kept its name): it refuses each, and every program is linked from source.
+    const std::uint32_t driverLength =
+        static_cast<unsigned char>(bytes[18]) | static_cast<unsigned char>(bytes[19]) << 8;
+    const std::string driver = bytes.substr(22, driverLength);
+    std::string problem;
+    ProgramCache damaged = ProgramCache::Parse(bytes, driver, problem);
+    ASSERT_EQ(problem, "");
+    ASSERT_EQ(damaged.Entries().size(), 6u);
+    const std::vector<ProgramCache::Entry> entries = damaged.Entries();
+    for (ProgramCache::Entry entry : entries) {
+        entry.format ^= 0x5a5a;
+        damaged.Put(std::move(entry));
+    }
+    ASSERT_TRUE(damaged.Write(path, error)) << error;
+    launch(0);
+    EXPECT_EQ(
+        std::vector<std::uint8_t>(image.Data(), image.Data() + 4 * image.Width() * image.Height()),
+        linked);
+
+    // A file cut short: one line, and the programs from source.
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes.substr(0, 100);
+    {
+        test::LogCapture log;
+        launch(0);
+        EXPECT_EQ(log.Count({"program cache " + path +
+                             ": cut short at byte 100; the programs "
+                             "are linked from their sources"}),
+                  1);
+    }
+    std::remove(path.c_str());
 }
 
 // The sky is drawn behind what is opaque: a box in front of it keeps its own colour.
