@@ -26,7 +26,9 @@ done
 [ -x /usr/bin/time ] || { echo "game_startup.sh: needs GNU time (apt-get install time)" >&2; exit 1; }
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
-"$dir/game" --frames 1 --seed 1 --data-dir "$data" >/dev/null 2>&1 # the saved state made once
+# The saved state and the kept shader programs made once: every launch measured is a player's
+# second, the programs taken from the driver's binaries.
+"$dir/game" --frames 1 --seed 1 --data-dir "$data" >/dev/null 2>&1
 
 median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 micros() { local t=$EPOCHREALTIME; echo "${t/./}"; }
