@@ -9,7 +9,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace app {
 namespace {
@@ -86,14 +88,28 @@ TEST(GameAnalytics, ExitNeverWaitsForAPendingQuery) {
         return NtpResponder::Reply{NtpResponder::GoodReply(request, NtpResponder::kToday),
                                    std::chrono::seconds(20)};
     });
-    auto start = std::chrono::steady_clock::now();
-    // 45 frames: the query is asked after 0.5 s and still out when the run ends.
-    Result r = Launch(s, slow.Port(), "trace.jsonl", "45", "30");
-    auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(slow.Requests(), 1);
-    EXPECT_LT(took, std::chrono::seconds(10));
-    EXPECT_EQ(s.Read("trace.jsonl").find("FirstPlayTime"), std::string::npos);
+    // 45 frames: the query is asked after 0.5 s and still out when the run ends. It runs on a
+    // worker, and a headless run's last frames take microseconds: on a loaded machine the run
+    // may end before the worker has even sent its request. Every launch must exit at once and
+    // save nothing; at least one must have left its query waiting on the held reply, so that
+    // the case is really met.
+    int waiting = 0;
+    for (int launch = 0; launch < 5 && waiting == 0; ++launch) {
+        SCOPED_TRACE(launch);
+        const int before = slow.Requests();
+        auto start = std::chrono::steady_clock::now();
+        Result r = Launch(s, slow.Port(), "trace.jsonl", "45", "30");
+        auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_LT(took, std::chrono::seconds(10));
+        EXPECT_EQ(s.Read("trace.jsonl").find("FirstPlayTime"), std::string::npos);
+        // A request sent just before the exit may still be on its way to the responder.
+        for (int i = 0; i < 100 && slow.Requests() == before; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        waiting = slow.Requests() - before;
+        std::filesystem::remove_all(s / "data");
+    }
+    EXPECT_EQ(waiting, 1);
 }
 
 } // namespace
