@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace engine {
 namespace {
 
@@ -133,7 +135,7 @@ TEST(ProgramCache, AFileNotThereIsEmptyAndOneThatCannotBeReadIsSaid) {
     EXPECT_TRUE(
         ProgramCache::Read(dir + "/no_such_programs.bin", kDriver, problem).Entries().empty());
     EXPECT_EQ(problem, "");
-    const std::string path = dir + "/programs_test.bin";
+    const std::string path = dir + "/programs_test_" + std::to_string(getpid()) + ".bin";
     std::string error;
     ASSERT_TRUE(TwoPrograms().Write(path, error)) << error;
     EXPECT_EQ(ProgramCache::Read(path, kDriver, problem).Entries().size(), 2u);

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <unistd.h>
+
 #include "gl_target.h"
 #include "platform/render/camera_math.h"
 #include "platform/render/program_cache.h"
@@ -488,7 +490,8 @@ TEST_P(RendererTest, ALabelBetweenTwoSizesInDrawsFromTheLargerOne) {
 // a damaged file is said in one line and taken for none.
 TEST_P(RendererTest, ProgramsKeptAtOneLaunchAreTakenAtTheNext) {
     const std::string path = ::testing::TempDir() + "/programs_" +
-                             (GetParam() == GraphicsApi::GLES ? "es" : "desktop") + ".bin";
+                             (GetParam() == GraphicsApi::GLES ? "es_" : "desktop_") +
+                             std::to_string(getpid()) + ".bin";
     std::remove(path.c_str());
     Renderer::Options options;
     options.programCache = path;
