@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,6 +68,20 @@ bool WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> 
         return Fail(path, code, error);
     }
     return true;
+}
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string& error) {
+    error.clear();
+    std::error_code exists;
+    if (!std::filesystem::exists(path, exists)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in.good() && !in.eof()) {
+        error = "cannot read " + path.string();
+        return std::nullopt;
+    }
+    return text.str();
 }
 
 } // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
-// Writes a file whole or not at all.
+// Writes a file whole or not at all, and reads one whole.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -14,5 +15,9 @@ namespace engine {
 // set to one line naming the path and the cause.
 bool WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                     std::string& error);
+
+// The whole file, or nothing when it does not exist or cannot be read (`error` says which:
+// empty for a file that is not there).
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string& error);
 
 } // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
-// The desktop services' files are replaced whole (see platform/core/whole_file.h): a reader, a
-// crash or a full disk sees the old file or the new one, never a part of either.
+// The desktop services' files are replaced whole and read whole (see platform/core/whole_file.h):
+// a reader, a crash or a full disk sees the old file or the new one, never a part of either.
 #include "platform/core/whole_file.h"
 
 #include <filesystem>
@@ -14,9 +14,5 @@ inline bool ReplaceFile(const std::filesystem::path& path, const std::string& te
     auto* data = reinterpret_cast<const uint8_t*>(text.data());
     return WriteWholeFile(path, std::span<const uint8_t>(data, text.size()), error);
 }
-
-// The whole file, or nothing when it does not exist or cannot be read (`error` says which:
-// empty for a file that is not there).
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string& error);
 
 } // namespace engine

@@ -3,8 +3,7 @@
 #include "platform/core/whole_file.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <system_error>
 
 namespace engine {
@@ -150,23 +149,21 @@ ProgramCache ProgramCache::Parse(std::string_view bytes, std::string driver, std
 ProgramCache ProgramCache::Read(const std::filesystem::path& path, std::string driver,
                                 std::string& problem) {
     problem.clear();
-    std::error_code missing;
-    if (path.empty() || !std::filesystem::exists(path, missing)) return ProgramCache(driver);
-    std::string bytes;
-    std::error_code kind;
-    if (!std::filesystem::is_regular_file(path, kind)) {
+    std::error_code unknown;
+    const std::filesystem::file_status status = std::filesystem::status(path, unknown);
+    if (path.empty() || !std::filesystem::exists(status)) return ProgramCache(driver);
+    // A folder or a device would be read as empty, or block: said as what it is.
+    if (!std::filesystem::is_regular_file(status)) {
         problem = "program cache " + path.string() + ": not a file";
         return ProgramCache(driver);
     }
-    try {
-        std::ifstream in(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (!in.good() && !in.eof()) throw std::ios_base::failure("not read");
-    } catch (const std::ios_base::failure&) {
+    std::string error;
+    const std::optional<std::string> bytes = ReadWholeFile(path, error);
+    if (!bytes) {
         problem = "program cache " + path.string() + ": cannot be read";
         return ProgramCache(driver);
     }
-    ProgramCache cache = Parse(bytes, std::move(driver), problem);
+    ProgramCache cache = Parse(*bytes, std::move(driver), problem);
     if (!problem.empty()) problem = "program cache " + path.string() + ": " + problem;
     return cache;
 }
