@@ -26,6 +26,7 @@ void PrintTo(const Launch& l, std::ostream* out) {
 struct Drawn {
     bool warmedUp = false;          // after the run
     std::vector<int> newDrawStates; // of each frame
+    std::vector<int> glyphsAhead;   // of each frame
 };
 
 // Runs `frames` frames of the shipped game in a window, after the first frame's warm-up when
@@ -55,12 +56,16 @@ Drawn RunInAWindow(const Launch& launch, long frames, bool firstFrameWarmUp) {
     }
     engine::Renderer& renderer = *open.renderer;
     // Before each frame, what the one before it drew.
+    auto note = [&] {
+        drawn.newDrawStates.push_back(renderer.LastFrame().newDrawStates);
+        drawn.glyphsAhead.push_back(renderer.LastFrame().glyphsAhead);
+    };
     auto before = [&](long frame) {
-        if (frame > 1) drawn.newDrawStates.push_back(renderer.LastFrame().newDrawStates);
+        if (frame > 1) note();
     };
     engine::FixedClock clock(1.0 / 60);
     EXPECT_EQ(RunWindowed(open, s.scene, clock, config, before, error), 0) << error;
-    drawn.newDrawStates.push_back(renderer.LastFrame().newDrawStates);
+    note();
     drawn.warmedUp = renderer.WarmedUp();
     return drawn;
 }
@@ -83,6 +88,15 @@ TEST_P(WindowWarmUp, NoFrameAfterTheFirstBuildsAnything) {
     ASSERT_EQ(d.newDrawStates.size(), 240u);
     for (std::size_t frame = 1; frame < d.newDrawStates.size(); ++frame)
         EXPECT_EQ(d.newDrawStates[frame], 0) << "frame " << frame + 1;
+}
+
+// The first frame renders its own glyphs and waits for no other: every label's glyphs are
+// queued to be rendered ahead only once it is drawn, and the queue is worked from the second.
+TEST_P(WindowWarmUp, TheGlyphsAheadStartAtTheSecondFrame) {
+    const Drawn d = RunInAWindow(GetParam(), 2, true);
+    ASSERT_EQ(d.glyphsAhead.size(), 2u);
+    EXPECT_EQ(d.glyphsAhead[0], 0);
+    EXPECT_GT(d.glyphsAhead[1], 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Launches, WindowWarmUp,
