@@ -28,9 +28,9 @@ public:
         : renderer_(renderer), config_(config) {}
 
     void Draw(Scene& scene) override {
-        // The first frame builds in the driver only what it draws, the soonest it can be shown;
-        // every other kind is built before the second, in the slack of a menu frame, so no
-        // later frame builds one.
+        // The first frame builds in the driver at most what it draws (nothing once the app's
+        // first-frame warm-up ran, while the scene was made); every other kind is built before
+        // the second, in the slack of a menu frame, so no later frame builds one.
         if (++draws_ == 2) renderer_.WarmUp();
         CollectDrawList(scene, list_);
         renderer_.Draw(list_);

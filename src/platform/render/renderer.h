@@ -65,9 +65,9 @@ public:
     // has a moment before its first frame while the scene is being made.
     enum class WarmUpKinds { Every, FirstFrame };
 
-    // Draws one item of every kind of `kinds`, in every layer and pass, into one pixel of the
-    // back buffer, so that whatever the driver builds at a kind's first use (software drivers
-    // compile a routine per program and state) is built now rather than in a later frame.
+    // Draws one item of each kind `kinds` names (every kind: in every layer and pass) into one
+    // pixel of the back buffer, so that whatever the driver builds at a kind's first use (software
+    // drivers compile a routine per program and state) is built now rather than in a later frame.
     // Clears nothing; the next Draw() clears that pixel. Cheap once done: each kind is built
     // once.
     void WarmUp(WarmUpKinds kinds = WarmUpKinds::Every);
