@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+
 namespace engine {
 namespace {
 
@@ -153,6 +156,72 @@ TEST(ParticleSystem, SameSeedSameParticlesAndCapacityHolds) {
     b.AppendTo(ib);
     for (std::size_t i = 0; i < ia.size(); ++i)
         EXPECT_EQ(ia[i].position, ib[i].position);
+}
+
+// A digest of everything drawn: the count and each particle's place, size and colour, in order.
+uint64_t Digest(const ParticleSystem& p) {
+    ReusedList<ParticleItem> items;
+    p.AppendTo(items);
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* bytes, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            h ^= static_cast<const unsigned char*>(bytes)[i];
+            h *= 1099511628211ull;
+        }
+    };
+    std::size_t count = items.size();
+    mix(&count, sizeof count);
+    for (const ParticleItem& item : items) {
+        mix(&item.position, sizeof item.position);
+        mix(&item.size, sizeof item.size);
+        mix(&item.color, sizeof item.color);
+    }
+    return h;
+}
+
+// The particles of a seeded run are part of what a replay shows, so they are pinned bit for bit
+// part-way through: births in a turning cone from a moving emitter, gravity, deaths that reorder
+// the list, a full capacity, bursts at each cycle, and settings changed between steps. A change
+// to the arithmetic or its order (or a cone or step value kept past a change) moves a digest.
+TEST(ParticleSystem, ASeededRunStaysBitForBitTheSame) {
+    ParticleSystem::Settings s;
+    s.emissionRate = 90;
+    s.burst = 7;
+    s.duration = 0.5f;
+    s.looping = true;
+    s.lifetime = 0.4f;
+    s.speed = 3;
+    s.direction = {0.3f, 1, 0.2f};
+    s.spreadDegrees = 40;
+    s.gravity = {0, -9.8f, 0.5f};
+    s.startSize = 0.3f;
+    s.endSize = 0.1f;
+    s.startColor = {1, 0.5f, 0.25f, 0.9f};
+    s.endAlpha = 0.2f;
+    s.maxParticles = 24;
+    s.seed = 12345;
+    ParticleSystem p(s);
+    p.Play();
+    const std::pair<int, uint64_t> pinned[] = {{10, 0x23b40d2dbafdc7dbull},
+                                               {30, 0xaf81acae897cf830ull},
+                                               {45, 0x022e6e921c4c577eull},
+                                               {70, 0x0827970272020ff3ull},
+                                               {100, 0x9033f14930779647ull}};
+    int step = 0;
+    for (auto [until, digest] : pinned) {
+        for (; step < until; ++step) {
+            if (step == 40) {
+                p.Configure().direction = {0, 0, 1};
+                p.Configure().spreadDegrees = 10;
+                p.SetStartColor({0.2f, 1, 0.4f, 1});
+            }
+            if (step == 60) p.Configure().gravity = {0, 0, 0};
+            float dt = step % 3 == 0 ? kStep : kStep * 1.5f;
+            Vec3 at{0.1f * static_cast<float>(step), 1, -0.05f * static_cast<float>(step)};
+            p.Step(dt, at, Quat::AxisAngle({0, 1, 0}, 3.0f * static_cast<float>(step)));
+        }
+        EXPECT_EQ(Digest(p), digest) << "after " << until << " steps";
+    }
 }
 
 } // namespace
