@@ -1,10 +1,12 @@
 #include "platform/render/particle_system.h"
 
+#include <cstring>
+
 namespace engine {
 
 ParticleSystem::ParticleSystem(const Settings& settings)
     : settings_(settings), random_(settings.seed != 0 ? settings.seed : 1) {
-    particles_.reserve(static_cast<std::size_t>(std::max(0, settings.maxParticles)));
+    particles_.Reserve(static_cast<std::size_t>(std::max(0, settings.maxParticles)));
 }
 
 void ParticleSystem::Play() {
@@ -25,7 +27,7 @@ void ParticleSystem::Stop() {
 }
 
 void ParticleSystem::Clear() {
-    particles_.clear();
+    particles_.Clear();
 }
 
 void ParticleSystem::Step(float dt, Vec3 position, Quat rotation) {
@@ -34,18 +36,66 @@ void ParticleSystem::Step(float dt, Vec3 position, Quat rotation) {
     if (state_ == State::Playing) Emit(dt, position, rotation);
 }
 
+// Every particle moves, then the dead are taken out: the survivors end up with the same values
+// and in the same order as if each were tested before it moved.
 void ParticleSystem::Age(float dt) {
-    for (std::size_t i = 0; i < particles_.size();) {
-        Particle& p = particles_[i];
-        p.age += dt;
-        if (p.age >= p.lifetime) {
-            p = particles_.back(); // order does not matter: particles blend as a cloud
-            particles_.pop_back();
+    Move(dt);
+    RemoveDead();
+}
+
+namespace {
+
+// The columns a step writes. NOTE: they are distinct arrays, and saying so (`__restrict`) lets the
+// compiler step four particles per instruction.
+struct MotionColumns {
+    float* __restrict age;
+    float* __restrict x;
+    float* __restrict y;
+    float* __restrict z;
+    float* __restrict vx;
+    float* __restrict vy;
+    float* __restrict vz;
+};
+
+inline void MoveOne(std::size_t i, float dt, Vec3 pull, const MotionColumns& c) {
+    c.age[i] += dt;
+    c.vx[i] += pull.x;
+    c.vy[i] += pull.y;
+    c.vz[i] += pull.z;
+    c.x[i] += c.vx[i] * dt;
+    c.y[i] += c.vy[i] * dt;
+    c.z[i] += c.vz[i] * dt;
+}
+
+// A first loop over a multiple of four particles, the one the compiler runs four at a time.
+// NOTE: kept out of line: the compiler trusts `__restrict` on a call's own arguments only.
+[[gnu::noinline]] void MoveColumns(std::size_t count, float dt, Vec3 pull, MotionColumns columns) {
+    const std::size_t fours = count & ~std::size_t{3};
+    for (std::size_t i = 0; i < fours; ++i)
+        MoveOne(i, dt, pull, columns);
+    for (std::size_t i = fours; i < count; ++i)
+        MoveOne(i, dt, pull, columns);
+}
+
+} // namespace
+
+void ParticleSystem::Move(float dt) {
+    Particles& p = particles_;
+    MoveColumns(
+        p.Size(), dt, settings_.gravity * dt, // the pull is the same for every particle
+        {p.age.data(), p.x.data(), p.y.data(), p.z.data(), p.vx.data(), p.vy.data(), p.vz.data()});
+}
+
+void ParticleSystem::RemoveDead() {
+    Particles& p = particles_;
+    std::size_t n = p.Size();
+    for (std::size_t i = 0; i < n;) {
+        if (p.age[i] < p.lifetime[i]) {
+            ++i;
             continue;
         }
-        p.velocity += settings_.gravity * dt;
-        p.position += p.velocity * dt;
-        ++i;
+        p.RemoveAt(i); // and looks at the one moved in next
+        --n;
     }
 }
 
@@ -77,27 +127,35 @@ void ParticleSystem::Burst(Vec3 position, Quat rotation) {
 
 int64_t ParticleSystem::FreeSlots() const {
     const auto capacity = static_cast<int64_t>(std::max(0, settings_.maxParticles));
-    return std::max<int64_t>(0, capacity - static_cast<int64_t>(particles_.size()));
+    return std::max<int64_t>(0, capacity - static_cast<int64_t>(particles_.Size()));
 }
 
-// The cone is worked out once for the whole batch: the settings cannot change within it.
 void ParticleSystem::SpawnMany(int64_t count, Vec3 position, Quat rotation) {
     if (count <= 0) return;
-    const Cone cone = CurrentCone();
-    for (; count > 0; --count) {
-        if (particles_.size() >= static_cast<std::size_t>(std::max(0, settings_.maxParticles)))
-            return;
-        Particle p;
-        p.position = position;
-        p.velocity = rotation * RandomDirection(cone) * settings_.speed;
-        p.lifetime = std::max(settings_.lifetime, 1e-4f);
-        p.color = settings_.startColor;
-        particles_.push_back(p);
+    const Cone& cone = CurrentCone();
+    const std::size_t capacity = static_cast<std::size_t>(std::max(0, settings_.maxParticles));
+    const float lifetime = std::max(settings_.lifetime, 1e-4f);
+    for (; count > 0 && particles_.Size() < capacity; --count) {
+        Vec3 velocity = rotation * RandomDirection(cone) * settings_.speed;
+        particles_.Add(position, velocity, lifetime, settings_.startColor);
     }
 }
 
-// The frame of the cone around settings_.direction that directions are drawn in.
-ParticleSystem::Cone ParticleSystem::CurrentCone() const {
+namespace {
+bool SameBits(const void* a, const void* b, std::size_t n) {
+    return std::memcmp(a, b, n) == 0;
+}
+} // namespace
+
+// The frame of the cone around settings_.direction that directions are drawn in. Kept until the
+// direction or the spread changes (bit for bit: a -0 axis gives other directions than a +0 one).
+const ParticleSystem::Cone& ParticleSystem::CurrentCone() {
+    if (coneMade_ && SameBits(&coneDirection_, &settings_.direction, sizeof(Vec3)) &&
+        SameBits(&coneSpread_, &settings_.spreadDegrees, sizeof(float)))
+        return cone_;
+    coneMade_ = true;
+    coneDirection_ = settings_.direction;
+    coneSpread_ = settings_.spreadDegrees;
     const float pi = std::numbers::pi_v<float>;
     Cone cone;
     cone.axis = Normalized(settings_.direction);
@@ -107,7 +165,8 @@ ParticleSystem::Cone ParticleSystem::CurrentCone() const {
     Vec3 helper = std::abs(cone.axis.y) < 0.9f ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
     cone.u = Normalized(Cross(cone.axis, helper));
     cone.v = Cross(cone.axis, cone.u);
-    return cone;
+    cone_ = cone;
+    return cone_;
 }
 
 // A uniformly spread direction within the cone.
@@ -128,13 +187,44 @@ float ParticleSystem::Random01() {
 }
 
 void ParticleSystem::AppendTo(ReusedList<ParticleItem>& out) const {
-    for (const Particle& p : particles_) {
-        float t = p.age / p.lifetime;
-        Color c = p.color;
+    const Particles& p = particles_;
+    for (std::size_t i = 0; i < p.Size(); ++i) {
+        float t = p.age[i] / p.lifetime[i];
+        Color c = p.color[i];
         c.a *= 1 + (settings_.endAlpha - 1) * t;
-        out.Add(
-            {p.position, settings_.startSize + (settings_.endSize - settings_.startSize) * t, c});
+        out.Add({{p.x[i], p.y[i], p.z[i]},
+                 settings_.startSize + (settings_.endSize - settings_.startSize) * t,
+                 c});
     }
+}
+
+// --- Particles ----------------------------------------------------------------------------
+
+void ParticleSystem::Particles::Reserve(std::size_t n) {
+    ForEachColumn([n](auto& column) { column.reserve(n); });
+}
+
+void ParticleSystem::Particles::Clear() {
+    ForEachColumn([](auto& column) { column.clear(); });
+}
+
+void ParticleSystem::Particles::Add(Vec3 position, Vec3 velocity, float life, Color tint) {
+    age.push_back(0);
+    lifetime.push_back(life);
+    x.push_back(position.x);
+    y.push_back(position.y);
+    z.push_back(position.z);
+    vx.push_back(velocity.x);
+    vy.push_back(velocity.y);
+    vz.push_back(velocity.z);
+    color.push_back(tint);
+}
+
+void ParticleSystem::Particles::RemoveAt(std::size_t i) {
+    ForEachColumn([i](auto& column) {
+        column[i] = column.back();
+        column.pop_back();
+    });
 }
 
 } // namespace engine

@@ -44,8 +44,8 @@ public:
     bool IsPlaying() const { return state_ == State::Playing; }
     bool IsPaused() const { return state_ == State::Paused; }
     // True while emitting or while any particle is alive.
-    bool IsAlive() const { return state_ == State::Playing || !particles_.empty(); }
-    int Count() const { return static_cast<int>(particles_.size()); }
+    bool IsAlive() const { return state_ == State::Playing || particles_.Size() != 0; }
+    int Count() const { return static_cast<int>(particles_.Size()); }
 
     // Colour of particles born from now on; living particles keep theirs.
     void SetStartColor(Color color) { settings_.startColor = color; }
@@ -61,13 +61,30 @@ public:
 
 private:
     enum class State { Stopped, Playing, Paused };
-    struct Particle {
-        Vec3 position, velocity;
-        float age = 0, lifetime = 1;
-        Color color;
+    // The living particles, one column per field, so that a step runs down contiguous arrays.
+    // Removing one moves the last into its place (order does not matter: particles blend as a
+    // cloud).
+    struct Particles {
+        std::vector<float> age, lifetime;
+        std::vector<float> x, y, z;    // position
+        std::vector<float> vx, vy, vz; // velocity
+        std::vector<Color> color;
+
+        std::size_t Size() const { return age.size(); }
+        void Reserve(std::size_t n);
+        void Clear();
+        void Add(Vec3 position, Vec3 velocity, float lifetime, Color color);
+        // Moves the last particle into place `i`.
+        void RemoveAt(std::size_t i);
+        template <class F>
+        void ForEachColumn(F f) {
+            f(age), f(lifetime), f(x), f(y), f(z), f(vx), f(vy), f(vz), f(color);
+        }
     };
 
     void Age(float dt);
+    void Move(float dt);
+    void RemoveDead();
     void Emit(float dt, Vec3 position, Quat rotation);
     void Burst(Vec3 position, Quat rotation);
     struct Cone {
@@ -79,13 +96,18 @@ private:
 
     // Particles owed beyond this are dropped: no effect holds that many.
     static constexpr double kMaxOwed = 1 << 20;
-    Cone CurrentCone() const;
+    // The cone of the current direction and spread, worked out again only when either changed.
+    const Cone& CurrentCone();
     Vec3 RandomDirection(const Cone& cone);
     float Random01();
 
     Settings settings_;
     State state_ = State::Stopped;
-    std::vector<Particle> particles_;
+    Particles particles_;
+    Cone cone_;
+    bool coneMade_ = false;
+    Vec3 coneDirection_; // what `cone_` was worked out from
+    float coneSpread_ = 0;
     float cycleTime_ = 0;
     double owed_ = 0; // fractional particles carried to the next step
     bool burstDue_ = false;
