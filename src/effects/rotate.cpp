@@ -4,6 +4,7 @@
 #include "platform/core/time.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace game {
 namespace {
@@ -18,8 +19,14 @@ engine::Quat Renormalized(engine::Quat q) {
 
 void Rotate::FrameStep() {
     if (rotationV3 == engine::Vec3{}) return;
-    const engine::Quat turn = engine::Quat::Euler(rotationV3 * time().DeltaTime());
-    object().SetRotation(Renormalized(turn * object().Rotation()));
+    const engine::Vec3 angles = rotationV3 * time().DeltaTime();
+    // Compared bit for bit: -0 and +0 degrees make turns that differ in their last bits.
+    if (!turnMade_ || std::memcmp(&angles, &turnAngles_, sizeof angles) != 0) {
+        turnMade_ = true;
+        turnAngles_ = angles;
+        turn_ = engine::Quat::Euler(angles);
+    }
+    object().SetRotation(Renormalized(turn_ * object().Rotation()));
 }
 
 } // namespace game

@@ -13,6 +13,13 @@ public:
 
     // Turns the object by rotationV3 x the scaled frame time, in world space.
     void FrameStep() override;
+
+private:
+    // The turn of the last step and the angles it was made from: steps of the same length (the
+    // usual case) reuse it instead of working out three sines and cosines again.
+    engine::Vec3 turnAngles_;
+    engine::Quat turn_;
+    bool turnMade_ = false;
 };
 
 } // namespace game

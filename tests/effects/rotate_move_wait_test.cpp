@@ -78,6 +78,24 @@ TEST(Rotate, StaysAUnitRotationOverAMinuteOfFrames) {
     EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0f, 1e-5f);
 }
 
+// Each step turns by the spin times that step's scaled time, whether the time scale or the spin
+// changed since the last step.
+TEST(Rotate, EachStepFollowsTheTimeScaleAndTheSpinOfThatStep) {
+    testing::FrameDriver driver;
+    engine::Object& ball = driver.scene.Create("ball");
+    auto& rotate = ball.Add<Rotate>();
+    rotate.rotationV3 = {0, 90, 0};
+    driver.Frames(3); // two steps of 0.25 s: 45 degrees
+    ExpectSameRotation(ball.Rotation(), Quat::AxisAngle({0, 1, 0}, 45));
+    driver.scene.time().SetTimeScale(2, false);
+    driver.Frames(1); // 0.5 s: 45 more
+    ExpectSameRotation(ball.Rotation(), Quat::AxisAngle({0, 1, 0}, 90));
+    rotate.rotationV3 = {90, 0, 0};
+    driver.Frames(1); // 0.5 s about x, after the turn about y
+    ExpectSameRotation(ball.Rotation(),
+                       Quat::AxisAngle({1, 0, 0}, 45) * Quat::AxisAngle({0, 1, 0}, 90));
+}
+
 TEST(Move, DriftsAlongWorldZAt60TimesItsSpeedAndIsGoneAfterTwoSeconds) {
     testing::FrameDriver driver;
     engine::Object& streak = driver.scene.Create("streak");
