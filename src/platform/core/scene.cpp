@@ -241,30 +241,34 @@ void Scene::ForEachLiveBehaviour(F&& f) {
 void Scene::RunFirstRunSteps() {
     if (awaitingFirstRun_.empty() || !firstRunMayStart_) return;
     firstRunMayStart_ = false; // a first-run step below may set it again, for the next frame
-    // In scene order, as the frame steps go; behaviours created by a first-run step wait for
-    // the next frame. A disabled behaviour or an inactive object keeps its place in the queue.
-    // NOTE: the two queues swap buffers, so a steady frame (say, one disabled behaviour
-    // waiting) allocates nothing.
-    firstRunBatch_.clear();
-    firstRunBatch_.swap(awaitingFirstRun_);
-    // Entries that keep waiting go back in order, so a steady queue is already sorted: only a
-    // frame that queued something new out of order pays for the sort.
+    // In scene order, as the frame steps go. Entries that keep waiting stay in order, so a steady
+    // queue is already sorted: only a frame that queued something new out of order pays for the
+    // sort.
     auto byOrder = [](const FirstRunEntry& a, const FirstRunEntry& b) { return a.order < b.order; };
-    if (!std::is_sorted(firstRunBatch_.begin(), firstRunBatch_.end(), byOrder))
-        std::sort(firstRunBatch_.begin(), firstRunBatch_.end(), byOrder);
+    if (!std::is_sorted(awaitingFirstRun_.begin(), awaitingFirstRun_.end(), byOrder))
+        std::sort(awaitingFirstRun_.begin(), awaitingFirstRun_.end(), byOrder);
+    // A disabled behaviour or an inactive object keeps its place in the queue: those still
+    // waiting are packed to its front in place (no copy of the queue, no allocation). Behaviours
+    // created by a first-run step are appended behind the walked part and wait for the next
+    // frame. NOTE: index, do not iterate: appending may move the queue.
     startedBatch_.clear();
-    for (const FirstRunEntry& entry : firstRunBatch_) {
+    const size_t walked = awaitingFirstRun_.size();
+    size_t kept = 0;
+    for (size_t i = 0; i < walked; ++i) {
+        const FirstRunEntry entry = awaitingFirstRun_[i];
         Object* o = entry.object;
         if (o->destroyPending_) continue;
         Behaviour* b = entry.behaviour;
         if (!b->enabled_ || !o->IsLive()) {
-            awaitingFirstRun_.push_back(entry);
+            awaitingFirstRun_[kept++] = entry;
             continue;
         }
         b->started_ = true;
         startedBatch_.push_back(entry);
         b->FirstRun();
     }
+    awaitingFirstRun_.erase(awaitingFirstRun_.begin() + static_cast<long>(kept),
+                            awaitingFirstRun_.begin() + static_cast<long>(walked));
     if (!startedBatch_.empty()) JoinStepLists(startedBatch_);
 }
 

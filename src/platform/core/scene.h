@@ -204,7 +204,6 @@ private:
     // at, since every entry in it would only wait again.
     bool firstRunMayStart_ = false;
     uint64_t livenessChanges_ = 0;
-    std::vector<FirstRunEntry> firstRunBatch_;
     std::vector<FirstRunEntry> startedBatch_;
     // The behaviours through their first-run step that may have a frame step (an after-frame
     // step), in scene order: the frame walks these, not every object. One leaves its list once
