@@ -6,6 +6,8 @@
 // slot's generation moves on, so every old handle reads as "none": `Get()` returns nullptr and
 // nothing ever touches the freed object.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace engine {
 
@@ -19,23 +21,38 @@ struct ObjectId {
     explicit operator bool() const { return generation != 0; }
 };
 
+// One place in the scene's table of objects: the object there, if any, and the generation that
+// names it. Owned by the scene; a handle only reads it.
+struct ObjectSlot {
+    std::unique_ptr<Object> object;
+    uint32_t generation = 1;
+};
+
 class Handle {
 public:
     Handle() = default;
-    Handle(Scene* scene, ObjectId id) : scene_(scene), id_(id) {}
     Handle(Object* object); // NOLINT: a handle is made from an object wherever one is at hand
 
     // The object, or nullptr once it has been destroyed (or if the handle was never set).
     // NOTE: an object marked for destruction is still returned until the end of its frame;
-    // ask `Object::IsDestroyPending()` where that matters.
-    Object* Get() const;
+    // ask `Object::IsDestroyPending()` where that matters. Inline: the frame resolves handles by
+    // the hundred.
+    Object* Get() const {
+        if (!slots_ || !id_ || id_.index >= slots_->size()) return nullptr;
+        const ObjectSlot& slot = (*slots_)[id_.index];
+        return slot.generation == id_.generation ? slot.object.get() : nullptr;
+    }
     Object* operator->() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     ObjectId Id() const { return id_; }
     friend bool operator==(const Handle& a, const Handle& b) { return a.id_ == b.id_; }
 
 private:
-    Scene* scene_ = nullptr;
+    friend class Object;
+    // The scene's table, which outlives every handle into it.
+    Handle(const std::vector<ObjectSlot>& slots, ObjectId id) : slots_(&slots), id_(id) {}
+
+    const std::vector<ObjectSlot>* slots_ = nullptr;
     ObjectId id_;
 };
 

@@ -9,14 +9,11 @@
 namespace engine {
 
 Handle::Handle(Object* object) {
-    if (object) {
-        scene_ = &object->scene();
-        id_ = object->Id();
-    }
+    if (object) *this = object->handle();
 }
 
-Object* Handle::Get() const {
-    return scene_ ? scene_->Resolve(id_) : nullptr;
+Handle Object::handle() const {
+    return Handle(scene_.slots_, id_);
 }
 
 bool Object::IsExactly(const Behaviour& b, const std::type_info& type) {

@@ -29,7 +29,7 @@ public:
 
     Scene& scene() const { return scene_; }
     ObjectId Id() const { return id_; }
-    Handle handle() { return Handle(&scene_, id_); }
+    Handle handle() const;
 
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }

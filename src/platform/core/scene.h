@@ -151,10 +151,7 @@ public:
 private:
     friend class Object;
     friend class Behaviour;
-    struct Slot {
-        std::unique_ptr<Object> object;
-        uint32_t generation = 1;
-    };
+    using Slot = ObjectSlot;
     struct DelayedCall {
         Behaviour* target;
         Handle host;
