@@ -101,6 +101,10 @@ public:
     // Sets the world position as a motion (swept), as tweens and `Move` do.
     void MoveTo(Vec3 p);
     void MoveToLocal(Vec3 p);
+    // Moves on whenever a world value of this object may have changed since one was last read
+    // (its local transform, an ancestor's or its parent changed): a value worked out from its
+    // world values while this read some count is still right while it reads the same.
+    uint64_t TransformChanges() const { return transformChanges_; }
     // Changes whenever this object or an ancestor is teleported (or re-parented): the physics
     // compares it with what it saw at its last step. A count, not a frame number, so two
     // teleports in one frame on either side of the contacts phase are both seen.
@@ -166,8 +170,11 @@ private:
     }
     // Marks `bits` here and what follows from them in every descendant.
     void MarkStale(uint8_t bits) {
-        uint8_t had = stale_;
-        stale_ |= bits;
+        const uint8_t had = stale_;
+        if ((had | bits) == had) return; // nothing new here, so nothing new below
+        stale_ = had | bits;
+        // A value read since the last change has its bit clear: its next change sets one.
+        ++transformChanges_;
         if (uint8_t below = Below(bits) & ~Below(had)) MarkChildrenStale(below);
     }
     void MarkChildrenStale(uint8_t bits);
@@ -198,6 +205,7 @@ private:
     Vec3 localScale_{1, 1, 1};
     uint64_t teleports_ = 0;
     mutable uint8_t stale_ = kAllStale;
+    uint64_t transformChanges_ = 0;
     mutable Mat4 localToWorld_;
     mutable Vec3 worldPosition_;
     mutable Quat worldRotation_;

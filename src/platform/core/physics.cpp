@@ -65,12 +65,12 @@ void Collider::Attached() {
     physics_->Register(this);
 }
 
-Vec3 Collider::WorldCenter() const {
-    return CenterOf(object(), center_);
-}
-
-Vec3 Collider::WorldHalfExtents() const {
-    return HalfExtentsOf(shape_, LocalHalfExtents(shape_, size_), object());
+void Collider::RefreshWorld() const {
+    const Object& o = object();
+    worldCenter_ = CenterOf(o, center_);
+    worldHalf_ = HalfExtentsOf(shape_, LocalHalfExtents(shape_, size_), o);
+    worldSeen_ = o.TransformChanges();
+    worldKnown_ = true;
 }
 
 // --- Physics ----------------------------------------------------------------------------
@@ -86,8 +86,6 @@ void Physics::Register(Collider* c) {
     Entry& e = entries_.emplace_back();
     e.collider = c;
     e.object = &c->object();
-    e.offset = c->center_;
-    e.localHalf = LocalHalfExtents(c->shape_, c->size_);
     e.shape = c->shape_;
     e.reports = c->reportsContacts_;
     live_.reserve(entries_.size()); // a step never grows it
@@ -142,13 +140,19 @@ void Physics::Gather() {
     }
     for (size_t i : live_) {
         Entry& e = entries_[i];
-        Vec3 now = CenterOf(*e.object, e.offset);
+        const uint64_t changes = e.object->TransformChanges();
+        if (e.hasPrevious && changes == e.changesSeen) {
+            e.from = e.to; // it stood still (a teleport changes the transform too)
+            continue;
+        }
+        Vec3 now = e.collider->WorldCenter();
         uint64_t teleport = e.object->TeleportStamp();
         e.from = e.hasPrevious && teleport == e.teleportSeen ? e.to : now;
         e.to = now;
-        e.half = HalfExtentsOf(e.shape, e.localHalf, *e.object);
+        e.half = e.collider->WorldHalfExtents();
         e.hasPrevious = true;
         e.teleportSeen = teleport;
+        e.changesSeen = changes;
     }
 }
 
@@ -197,8 +201,8 @@ std::optional<RayHit> Physics::Raycast(Vec3 origin, Vec3 direction, float maxDis
     for (const Entry& e : entries_) {
         if (!e.collider->IsEnabled() || !e.object->IsLive()) continue;
         float limit = best ? best->distance : maxDistance;
-        Vec3 center = CenterOf(*e.object, e.offset);
-        Vec3 half = HalfExtentsOf(e.shape, e.localHalf, *e.object);
+        Vec3 center = e.collider->WorldCenter();
+        Vec3 half = e.collider->WorldHalfExtents();
         std::optional<float> t = e.shape == Collider::Shape::Box
                                      ? RayBox(origin, dir, center, half, limit)
                                      : RaySphere(origin, dir, center, half.x, limit);

@@ -17,6 +17,7 @@
 // - `Raycast` returns the nearest live collider hit within `maxDistance`, if any.
 #include "platform/core/behaviour.h"
 #include "platform/core/math.h"
+#include "platform/core/object.h"
 
 #include <optional>
 #include <vector>
@@ -44,19 +45,30 @@ public:
     float radius() const { return size_.x; } // sphere
     bool ReportsContacts() const { return reportsContacts_; }
 
-    // World-space centre and half extents (box) or radius in `.x` (sphere).
-    Vec3 WorldCenter() const;
-    Vec3 WorldHalfExtents() const;
+    // World-space centre and half extents (box) or radius in `.x` (sphere). Remembered until the
+    // object's transform changes: the physics and the bot ask for them many times a frame.
+    Vec3 WorldCenter() const {
+        if (!worldKnown_ || worldSeen_ != object().TransformChanges()) RefreshWorld();
+        return worldCenter_;
+    }
+    Vec3 WorldHalfExtents() const {
+        if (!worldKnown_ || worldSeen_ != object().TransformChanges()) RefreshWorld();
+        return worldHalf_;
+    }
 
 private:
     friend class Physics;
     void Attached() override;
+    void RefreshWorld() const;
 
     Shape shape_;
     Vec3 center_;
     Vec3 size_;
     bool reportsContacts_;
     Physics* physics_ = nullptr; // set while registered
+    mutable bool worldKnown_ = false;
+    mutable uint64_t worldSeen_ = 0; // the object's `TransformChanges()` then
+    mutable Vec3 worldCenter_, worldHalf_;
 };
 
 struct RayHit {
@@ -91,17 +103,18 @@ private:
     };
     // A registered collider as the step sees it, kept contiguous so a step walks one array:
     // the collider's fixed shape data, where it stood at the last step it took part in (with the
-    // object's teleport stamp seen then: a different value now means a teleport since), and,
-    // while `live`, its world centre at the last step and now and its world half extents.
+    // object's teleport stamp and transform changes seen then: a different stamp now means a
+    // teleport since, the same changes mean it has not moved), and, while `live`, its world
+    // centre at the last step and now and its world half extents.
     struct Entry {
         Collider* collider = nullptr;
         Object* object = nullptr;
-        Vec3 offset, localHalf;
         Collider::Shape shape = Collider::Shape::Box;
         bool reports = false;
         bool live = false;
         bool hasPrevious = false;
         uint64_t teleportSeen = 0;
+        uint64_t changesSeen = 0;
         Vec3 from, to, half;
     };
 

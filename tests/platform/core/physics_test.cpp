@@ -426,6 +426,80 @@ TEST(PhysicsContacts, OnlyReportersMakePairsAndTwoReportersMakeOne) {
     EXPECT_EQ(PhysicsWorld::Log(crate), Names{});
 }
 
+// A collider's world box is remembered between changes; every change to its object or to an
+// ancestor (moved, turned, scaled, re-parented, teleported) shows at the next read, bit for bit
+// what a fresh computation from the world transform gives.
+TEST(PhysicsColliders, TheWorldBoxFollowsEveryChangeOfTheObjectOrAnAncestor) {
+    Scene scene;
+    Object& root = scene.Create("root");
+    Object& middle = scene.Create("middle", &root);
+    Object& other = scene.Create("other");
+    other.SetPosition({5, 0, 0});
+    Object& box = scene.Create("box", &middle);
+    Collider& c = Collider::AddBox(box, {0, 1, 2}, {1, 2, 3});
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"root moved",
+         [&] {
+             root.Move({1, 2, 3});
+         }},
+        {"middle moved",
+         [&] {
+             middle.MoveToLocal({0, -1, 4});
+         }},
+        {"box moved",
+         [&] {
+             box.Move({0.5f, 0, 0});
+         }},
+        {"root turned",
+         [&] {
+             root.SetLocalRotation(Quat::AxisAngle({0, 1, 0}, 30));
+         }},
+        {"middle scaled",
+         [&] {
+             middle.SetLocalScale({2, 1, 3});
+         }},
+        {"box scaled",
+         [&] {
+             box.SetLocalScale({1, 0.5f, 2});
+         }},
+        {"root teleported",
+         [&] {
+             root.SetPosition({-3, 0, 1});
+         }},
+        {"box re-parented", [&] { box.SetParent(&other, false); }},
+        {"new parent moved",
+         [&] {
+             other.Move({0, 0, -2});
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        (void)c.WorldCenter(); // remembered
+        change.apply();
+        Vec3 scale = box.LossyScale();
+        EXPECT_EQ(c.WorldCenter(), box.LocalToWorld().TransformPoint({0, 1, 2}));
+        EXPECT_EQ(c.WorldHalfExtents(), (Vec3{0.5f * std::abs(scale.x), 1 * std::abs(scale.y),
+                                              1.5f * std::abs(scale.z)}));
+    }
+}
+
+// A collider whose object stood still for a step keeps taking part: when its parent then moves
+// it into the ball, the motion is swept and the contact enters.
+TEST(PhysicsContacts, AColliderStillForAStepIsSweptWhenItsParentMovesIt) {
+    PhysicsWorld w;
+    Object& carrier = w.scene.Create("carrier");
+    Object& crate = w.MakeBox("crate", {0, 0, 10}, {1, 1, 0.1f}, &carrier);
+    w.Frames(3); // nothing moves
+    EXPECT_EQ(PhysicsWorld::Log(crate), Names{});
+    carrier.Move({0, 0, -20}); // through the ball and out the other side in one frame
+    w.Frames(2);
+    EXPECT_EQ(PhysicsWorld::Log(crate), Names{"ball"});
+}
+
 TEST(PhysicsRaycast, FindsTheNearestHitWithinTheMaxDistance) {
     PhysicsWorld w;
     w.ball.SetActive(false);
