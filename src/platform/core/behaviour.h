@@ -18,6 +18,7 @@
 #include "platform/core/handle.h"
 #include "platform/core/routine.h"
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -100,6 +101,9 @@ private:
     friend class Object;
     friend class Scene;
     Object* object_ = nullptr;
+    // The hash of its own type's name, taken when attached: most lookups of a component by its
+    // exact type are turned down on this alone (see `Object::Get`).
+    std::size_t typeHash_ = 0;
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;

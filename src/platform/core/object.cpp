@@ -16,8 +16,8 @@ Handle Object::handle() const {
     return Handle(scene_.slots_, id_);
 }
 
-bool Object::IsExactly(const Behaviour& b, const std::type_info& type) {
-    return typeid(b) == type;
+bool Object::IsExactly(const Behaviour& b, const std::type_info& type, std::size_t typeHash) {
+    return b.typeHash_ == typeHash && typeid(b) == type;
 }
 
 Object::Object(Scene& scene, ObjectId id, std::string name)
@@ -210,6 +210,7 @@ void Object::MoveToLocal(Vec3 p) {
 void Object::Attach(std::unique_ptr<Behaviour> behaviour) {
     Behaviour& b = *behaviour;
     b.object_ = this;
+    b.typeHash_ = typeid(b).hash_code();
     behaviours_.push_back(std::move(behaviour));
     b.Attached();
     // On an object whose creation steps already ran, a new behaviour starts at once.

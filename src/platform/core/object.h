@@ -8,6 +8,7 @@
 #include "platform/core/math.h"
 
 #include <cassert>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -125,8 +126,10 @@ public:
             if constexpr (std::is_final_v<T>) {
                 // A final type has no subclass, so its exact type is the whole test: far
                 // cheaper than a cast that walks the class tree, on the paths that look up a
-                // component of every obstacle each frame.
-                if (IsExactly(*b, typeid(T))) return static_cast<T*>(b.get());
+                // component of every obstacle each frame. The type's hash, worked out once,
+                // turns down other types without comparing names.
+                static const std::size_t hash = typeid(T).hash_code();
+                if (IsExactly(*b, typeid(T), hash)) return static_cast<T*>(b.get());
             } else if (auto* t = dynamic_cast<T*>(b.get())) {
                 return t;
             }
@@ -146,7 +149,7 @@ public:
 
 private:
     friend class Scene;
-    static bool IsExactly(const Behaviour& b, const std::type_info& type);
+    static bool IsExactly(const Behaviour& b, const std::type_info& type, std::size_t typeHash);
     void Attach(std::unique_ptr<Behaviour> behaviour);
     void MarkTeleported();
     // Which remembered world values are out of date. `kTranslationStale`: only the local
