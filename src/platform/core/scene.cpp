@@ -5,6 +5,7 @@
 #include "platform/core/tweens.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 
 namespace engine {
@@ -14,6 +15,11 @@ Scene::Scene(uint64_t seed)
       physics_(std::make_unique<Physics>(*this)) {
     slots_.reserve(1024);
     order_.reserve(1024);
+}
+
+size_t Scene::NextServiceIndex() {
+    static std::atomic<size_t> next{0};
+    return next++;
 }
 
 Scene::~Scene() {

@@ -79,11 +79,18 @@ public:
     ServiceAnswers& answers() { return answers_; }
     // One shared instance of T per scene, made on first use (material library, UI layout, ...):
     // how modules above the core keep scene-wide state without the core knowing them.
+    // Found by a number per type after the first use, since behaviours ask for their services
+    // every frame.
     template <class T>
     T& Service() {
+        const size_t index = ServiceIndex<T>();
+        if (index < serviceByIndex_.size() && serviceByIndex_[index])
+            return *static_cast<T*>(serviceByIndex_[index]);
         auto& slot = services_[std::type_index(typeid(T))];
         if (!slot)
             slot = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
+        if (index >= serviceByIndex_.size()) serviceByIndex_.resize(index + 1);
+        serviceByIndex_[index] = slot.get();
         return *static_cast<T*>(slot.get());
     }
     uint64_t Frame() const { return time_.FrameCount(); }
@@ -219,6 +226,15 @@ private:
     SceneObserver* observer_ = nullptr;
     TraceSink* trace_ = nullptr;
     std::map<std::type_index, std::shared_ptr<void>> services_;
+    // The same services by their type's number (null where not made yet in this scene).
+    std::vector<void*> serviceByIndex_;
+    // A number per service type, the same in every scene, handed out on the type's first use.
+    static size_t NextServiceIndex();
+    template <class T>
+    static size_t ServiceIndex() {
+        static const size_t index = NextServiceIndex();
+        return index;
+    }
     int loading_ = 0;
     uint64_t nextSequence_ = 1;
 };

@@ -489,6 +489,27 @@ TEST_F(SceneFixture, ButtonStyleCallsPassTheirArgument) {
     EXPECT_FALSE(r.Call("Missing"));
 }
 
+// Each scene makes its own instance of a service type on first use and hands out that one ever
+// after, whichever scene asked first and whatever other types were asked for in between.
+TEST(SceneServices, OneInstancePerTypeAndScene) {
+    struct Counter {
+        int value = 0;
+    };
+    struct Other {
+        int value = 0;
+    };
+    Scene a, b;
+    b.Service<Other>().value = 7;
+    a.Service<Counter>().value = 1;
+    b.Service<Counter>().value = 2;
+    EXPECT_EQ(&a.Service<Counter>(), &a.Service<Counter>());
+    EXPECT_NE(&a.Service<Counter>(), &b.Service<Counter>());
+    EXPECT_EQ(a.Service<Counter>().value, 1);
+    EXPECT_EQ(b.Service<Counter>().value, 2);
+    EXPECT_EQ(a.Service<Other>().value, 0); // made now, for this scene alone
+    EXPECT_EQ(b.Service<Other>().value, 7);
+}
+
 TEST(TimeTest, ClampsStallsAndScales) {
     struct Case {
         double step;
