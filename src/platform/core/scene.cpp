@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <iterator>
 
 namespace engine {
@@ -173,7 +174,15 @@ void Scene::RemoveDestroyed() {
             }
             o->children_.clear();
         }
-        std::erase_if(order_, [](Object* o) { return o->destroyPending_; });
+        // Scene order is creation order: the search starts at the oldest object leaving.
+        uint64_t oldest = UINT64_MAX;
+        for (Object* o : batch)
+            oldest = std::min(oldest, o->sequence_);
+        auto from = std::lower_bound(order_.begin(), order_.end(), oldest,
+                                     [](Object* o, uint64_t s) { return o->sequence_ < s; });
+        order_.erase(
+            std::remove_if(from, order_.end(), [](Object* o) { return o->destroyPending_; }),
+            order_.end());
         for (Object* o : batch) {
             Slot& slot = slots_[o->Id().index];
             ++slot.generation;

@@ -83,6 +83,29 @@ TEST_F(SceneFixture, LoadRunsEveryCreationStepInSceneOrderBeforeAnyFirstRun) {
                                              "b.after"}));
 }
 
+// Destroyed objects leave the scene's list at the end of their frame, wherever they stand in it
+// (the oldest, the newest, between), and the rest keep their order.
+TEST_F(SceneFixture, DestroyedObjectsLeaveSceneOrderAtTheEndOfTheirFrame) {
+    auto names = [this] {
+        std::vector<std::string> out;
+        for (const Object* o : scene.Objects())
+            out.push_back(o->Name());
+        return out;
+    };
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        scene.Create(name);
+    scene.Destroy(*scene.Find("b"));
+    scene.Destroy(*scene.Find("d"));
+    EXPECT_EQ(names().size(), 5u); // still there until the frame ends
+    Frame();
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "c", "e"}));
+    scene.Destroy(*scene.Find("e"));
+    scene.Destroy(*scene.Find("a"));
+    scene.Create("f");
+    Frame();
+    EXPECT_EQ(names(), (std::vector<std::string>{"c", "f"}));
+}
+
 TEST_F(SceneFixture, FrameOrderWithObjectsCreatedAndDestroyedMidFrame) {
     // Table: what a's frame step does in the first frame, and what the log of the first two
     // frames must be.
