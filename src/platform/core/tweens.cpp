@@ -231,15 +231,20 @@ TweenRef Tweens::Value(Object& owner, float from, float to, float duration,
 
 void Tweens::Cancel(int id) {
     for (auto& t : tweens_) {
-        if (t->id == id) t->ended = true;
+        if (t->id == id) End(*t);
     }
 }
 
 void Tweens::CancelAll(Object& object) {
     Handle target = object.handle();
     for (auto& t : tweens_) {
-        if (t->target == target) t->ended = true;
+        if (t->target == target) End(*t);
     }
+}
+
+void Tweens::End(Tween& t) {
+    t.ended = true;
+    anyEnded_ = true;
 }
 
 bool Tweens::IsRunning(int id) const {
@@ -275,7 +280,7 @@ void Tweens::Update(double scaledDelta, uint64_t frame) {
 void Tweens::Advance(Tween& t, double scaledDelta) {
     Object* object = LiveTarget(t);
     if (!object) {
-        t.ended = true; // its object is gone: stop without a write or a completion
+        End(t); // its object is gone: stop without a write or a completion
         return;
     }
     Object& target = *object;
@@ -298,11 +303,13 @@ void Tweens::Land(Tween& t, Object& target) {
     Write(t, target, t.to); // the target itself, not a mix that could round short of it
     if (t.onUpdate && !t.ended) t.onUpdate(1);
     if (t.ended) return; // cancelled by its own action: no completion
-    t.ended = true;
+    End(t);
     if (t.onComplete && LiveTarget(t)) t.onComplete();
 }
 
 void Tweens::Sweep() {
+    if (!anyEnded_) return; // the frames between a tween's start and its end
+    anyEnded_ = false;
     size_t firstSpare = spare_.size();
     size_t kept = 0;
     for (size_t i = 0; i < tweens_.size(); ++i) {

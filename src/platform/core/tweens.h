@@ -130,6 +130,8 @@ private:
     Tween& Start(Object& target, float duration);
     void Advance(Tween& tween, double scaledDelta);
     void Land(Tween& tween, Object& target);
+    // Marks a tween ended (landed, cancelled or lost its object): it is never stepped again.
+    void End(Tween& tween);
     void Sweep();
 
     Scene& scene_;
@@ -137,6 +139,7 @@ private:
     std::vector<std::unique_ptr<Tween>> tweens_;
     // Ended tweens kept for reuse, so steady play allocates nothing per frame.
     std::vector<std::unique_ptr<Tween>> spare_;
+    bool anyEnded_ = false; // since the last sweep
     int nextId_ = 1;
     uint64_t frame_ = 0; // of the last Update
 };
