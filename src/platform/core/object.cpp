@@ -16,10 +16,6 @@ Handle Object::handle() const {
     return Handle(scene_.slots_, id_);
 }
 
-bool Object::IsExactly(const Behaviour& b, const std::type_info& type, std::size_t typeHash) {
-    return b.typeHash_ == typeHash && typeid(b) == type;
-}
-
 Object::Object(Scene& scene, ObjectId id, std::string name)
     : scene_(scene), id_(id), name_(std::move(name)) {}
 

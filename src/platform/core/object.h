@@ -4,6 +4,7 @@
 // Objects are owned by their `Scene` and only ever created through it (`Scene::Create`,
 // `Scene::Instantiate`) and removed through `Scene::Destroy`, which is deferred to the end of the
 // frame. Keep `Handle`s, not pointers, across frames.
+#include "platform/core/behaviour.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
 
@@ -18,7 +19,6 @@
 
 namespace engine {
 
-class Behaviour;
 class Scene;
 
 class Object {
@@ -129,7 +129,8 @@ public:
                 // component of every obstacle each frame. The type's hash, worked out once,
                 // turns down other types without comparing names.
                 static const std::size_t hash = typeid(T).hash_code();
-                if (IsExactly(*b, typeid(T), hash)) return static_cast<T*>(b.get());
+                if (b->typeHash_ == hash && typeid(*b) == typeid(T))
+                    return static_cast<T*>(b.get());
             } else if (auto* t = dynamic_cast<T*>(b.get())) {
                 return t;
             }
@@ -149,7 +150,6 @@ public:
 
 private:
     friend class Scene;
-    static bool IsExactly(const Behaviour& b, const std::type_info& type, std::size_t typeHash);
     void Attach(std::unique_ptr<Behaviour> behaviour);
     void MarkTeleported();
     // Which remembered world values are out of date. `kTranslationStale`: only the local
