@@ -33,11 +33,12 @@ Vec3 HalfExtentsOf(Collider::Shape shape, Vec3 localHalf, const Object& o) {
 }
 
 // The segment's bounding box misses [-reach, reach]: no shape within reach can be touched.
+// Along the track (z) first: that is where most pairs are far apart.
 bool OutOfReach(Vec3 from, Vec3 to, Vec3 reach) {
     reach += Vec3{kTouchSlop, kTouchSlop, kTouchSlop};
-    return std::min(from.x, to.x) > reach.x || std::max(from.x, to.x) < -reach.x ||
-           std::min(from.y, to.y) > reach.y || std::max(from.y, to.y) < -reach.y ||
-           std::min(from.z, to.z) > reach.z || std::max(from.z, to.z) < -reach.z;
+    return std::min(from.z, to.z) > reach.z || std::max(from.z, to.z) < -reach.z ||
+           std::min(from.x, to.x) > reach.x || std::max(from.x, to.x) < -reach.x ||
+           std::min(from.y, to.y) > reach.y || std::max(from.y, to.y) < -reach.y;
 }
 
 } // namespace

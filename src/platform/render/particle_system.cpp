@@ -88,13 +88,14 @@ void ParticleSystem::Move(float dt) {
 
 void ParticleSystem::RemoveDead() {
     Particles& p = particles_;
-    std::size_t n = p.Size();
-    for (std::size_t i = 0; i < n;) {
-        if (p.age[i] < p.lifetime[i]) {
+    std::size_t n = p.Size(), i = 0;
+    for (;;) {
+        const float* age = p.age.data();
+        const float* lifetime = p.lifetime.data();
+        while (i < n && age[i] < lifetime[i])
             ++i;
-            continue;
-        }
-        p.RemoveAt(i); // and looks at the one moved in next
+        if (i == n) return;
+        p.RemoveAt(i); // the last one moves in here and is looked at next
         --n;
     }
 }
