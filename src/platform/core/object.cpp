@@ -185,12 +185,7 @@ void Object::SetRotation(Quat q) {
     MarkStale(kMatrixStale | kRotationStale);
 }
 
-void Object::Move(Vec3 delta) {
-    if (!parent_) {
-        localPosition_ += delta;
-        MarkMoved();
-        return;
-    }
+void Object::MoveUnderParent(Vec3 delta) {
     SetWorldPositionRaw(Position() + delta);
 }
 

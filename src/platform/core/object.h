@@ -98,7 +98,11 @@ public:
         MarkStale(kMatrixStale | kScaleStale);
     }
     // Moves by `delta` in world space. Swept: contacts along the way are never missed.
-    void Move(Vec3 delta);
+    void Move(Vec3 delta) {
+        if (parent_) return MoveUnderParent(delta);
+        localPosition_ += delta; // a root's local position is its world position
+        MarkMoved();
+    }
     // Sets the world position as a motion (swept), as tweens and `Move` do.
     void MoveTo(Vec3 p);
     void MoveToLocal(Vec3 p);
@@ -188,6 +192,7 @@ private:
     void RefreshRotation() const;
     void RefreshScale() const;
     void SetWorldPositionRaw(Vec3 p);
+    void MoveUnderParent(Vec3 delta);
     void PropagateActivation(bool wasActive);
     // Recomputes `activeInHierarchy_` here and, where it changed, below.
     void RefreshActiveInHierarchy();

@@ -55,7 +55,8 @@ Collider& Collider::AddSphere(Object& object, Vec3 center, float radius, bool re
 }
 
 Collider::Collider(Shape shape, Vec3 center, Vec3 sizeOrRadius, bool reportsContacts)
-    : shape_(shape), center_(center), size_(sizeOrRadius), reportsContacts_(reportsContacts) {}
+    : shape_(shape), center_(center), size_(sizeOrRadius), reportsContacts_(reportsContacts),
+      localHalf_(LocalHalfExtents(shape, sizeOrRadius)) {}
 
 Collider::~Collider() {
     if (physics_) physics_->Unregister(this);
@@ -69,7 +70,7 @@ void Collider::Attached() {
 void Collider::RefreshWorld() const {
     const Object& o = object();
     worldCenter_ = CenterOf(o, center_);
-    worldHalf_ = HalfExtentsOf(shape_, LocalHalfExtents(shape_, size_), o);
+    worldHalf_ = HalfExtentsOf(shape_, localHalf_, o);
     worldSeen_ = o.TransformChanges();
     worldKnown_ = true;
 }

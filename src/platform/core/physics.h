@@ -66,6 +66,7 @@ private:
     Vec3 size_;
     bool reportsContacts_;
     Physics* physics_ = nullptr; // set while registered
+    Vec3 localHalf_;             // half extents, or the radius in each component, unscaled
     mutable bool worldKnown_ = false;
     mutable uint64_t worldSeen_ = 0; // the object's `TransformChanges()` then
     mutable Vec3 worldCenter_, worldHalf_;

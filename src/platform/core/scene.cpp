@@ -309,10 +309,11 @@ template <class Step>
 void Scene::WalkSteppers(std::vector<FirstRunEntry>& steppers, Step step) {
     size_t kept = 0;
     for (size_t i = 0; i < steppers.size(); ++i) {
-        FirstRunEntry entry = steppers[i];
+        const FirstRunEntry entry = steppers[i];
         if (entry.behaviour->enabled_ && entry.object->IsLive() && !step(*entry.behaviour))
             continue;
-        steppers[kept++] = entry;
+        if (kept != i) steppers[kept] = entry;
+        ++kept;
     }
     steppers.resize(kept);
 }
