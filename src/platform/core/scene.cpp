@@ -275,7 +275,8 @@ void Scene::RunFirstRunSteps() {
         if (o->destroyPending_) continue;
         Behaviour* b = entry.behaviour;
         if (!b->enabled_ || !o->IsLive()) {
-            awaitingFirstRun_[kept++] = entry;
+            if (kept != i) awaitingFirstRun_[kept] = entry;
+            ++kept;
             continue;
         }
         b->started_ = true;
