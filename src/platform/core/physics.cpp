@@ -32,13 +32,16 @@ Vec3 HalfExtentsOf(Collider::Shape shape, Vec3 localHalf, const Object& o) {
     return localHalf * std::max(std::max(scale.x, scale.y), scale.z);
 }
 
+// The segment [from, to] along one axis misses [-reach, reach] (widened by the slop).
+bool OutOfReach(float from, float to, float reach) {
+    reach += kTouchSlop;
+    return std::min(from, to) > reach || std::max(from, to) < -reach;
+}
+
 // The segment's bounding box misses [-reach, reach]: no shape within reach can be touched.
-// Along the track (z) first: that is where most pairs are far apart.
 bool OutOfReach(Vec3 from, Vec3 to, Vec3 reach) {
-    reach += Vec3{kTouchSlop, kTouchSlop, kTouchSlop};
-    return std::min(from.z, to.z) > reach.z || std::max(from.z, to.z) < -reach.z ||
-           std::min(from.x, to.x) > reach.x || std::max(from.x, to.x) < -reach.x ||
-           std::min(from.y, to.y) > reach.y || std::max(from.y, to.y) < -reach.y;
+    return OutOfReach(from.x, to.x, reach.x) || OutOfReach(from.y, to.y, reach.y) ||
+           OutOfReach(from.z, to.z, reach.z);
 }
 
 } // namespace
@@ -162,6 +165,8 @@ void Physics::TestReporter(size_t index) {
     const Entry& a = entries_[index];
     for (size_t j : live_) {
         const Entry& b = entries_[j];
+        // Along the track first, on its own: that is where most pairs are far apart.
+        if (OutOfReach(a.from.z - b.from.z, a.to.z - b.to.z, a.half.z + b.half.z)) continue;
         Vec3 from = a.from - b.from, to = a.to - b.to;
         if (OutOfReach(from, to, a.half + b.half) || b.object == a.object) continue;
         // Two reporters make one pair, tested from the first of them.
