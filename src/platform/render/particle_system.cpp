@@ -1,5 +1,6 @@
 #include "platform/render/particle_system.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine {
@@ -80,18 +81,19 @@ inline void MoveOne(std::size_t i, float dt, Vec3 pull, const MotionColumns& c) 
 } // namespace
 
 void ParticleSystem::Move(float dt) {
-    Particles& p = particles_;
-    MoveColumns(
-        p.Size(), dt, settings_.gravity * dt, // the pull is the same for every particle
-        {p.age.data(), p.x.data(), p.y.data(), p.z.data(), p.vx.data(), p.vy.data(), p.vz.data()});
+    using P = Particles;
+    P& p = particles_;
+    MoveColumns(p.Size(), dt, settings_.gravity * dt, // the pull is the same for every particle
+                {p.Column(P::kAge), p.Column(P::kX), p.Column(P::kY), p.Column(P::kZ),
+                 p.Column(P::kVx), p.Column(P::kVy), p.Column(P::kVz)});
 }
 
 void ParticleSystem::RemoveDead() {
     Particles& p = particles_;
     std::size_t n = p.Size(), i = 0;
     for (;;) {
-        const float* age = p.age.data();
-        const float* lifetime = p.lifetime.data();
+        const float* age = p.Column(Particles::kAge);
+        const float* lifetime = p.Column(Particles::kLifetime);
         while (i < n && age[i] < lifetime[i])
             ++i;
         if (i == n) return;
@@ -188,12 +190,17 @@ float ParticleSystem::Random01() {
 }
 
 void ParticleSystem::AppendTo(ReusedList<ParticleItem>& out) const {
-    const Particles& p = particles_;
+    using P = Particles;
+    const P& p = particles_;
+    const float *age = p.Column(P::kAge), *lifetime = p.Column(P::kLifetime);
+    const float *x = p.Column(P::kX), *y = p.Column(P::kY), *z = p.Column(P::kZ);
+    const float *r = p.Column(P::kR), *g = p.Column(P::kG), *b = p.Column(P::kB),
+                *a = p.Column(P::kA);
     for (std::size_t i = 0; i < p.Size(); ++i) {
-        float t = p.age[i] / p.lifetime[i];
-        Color c = p.color[i];
+        float t = age[i] / lifetime[i];
+        Color c{r[i], g[i], b[i], a[i]};
         c.a *= 1 + (settings_.endAlpha - 1) * t;
-        out.Add({{p.x[i], p.y[i], p.z[i]},
+        out.Add({{x[i], y[i], z[i]},
                  settings_.startSize + (settings_.endSize - settings_.startSize) * t,
                  c});
     }
@@ -202,30 +209,42 @@ void ParticleSystem::AppendTo(ReusedList<ParticleItem>& out) const {
 // --- Particles ----------------------------------------------------------------------------
 
 void ParticleSystem::Particles::Reserve(std::size_t n) {
-    ForEachColumn([n](auto& column) { column.reserve(n); });
+    if (n <= capacity_) return;
+    auto block = std::make_unique<float[]>(n * kFields);
+    for (int field = 0; field < kFields; ++field)
+        std::copy_n(block_.get() + field * capacity_, size_, block.get() + field * n);
+    block_ = std::move(block);
+    capacity_ = n;
 }
 
-void ParticleSystem::Particles::Clear() {
-    ForEachColumn([](auto& column) { column.clear(); });
-}
-
-void ParticleSystem::Particles::Add(Vec3 position, Vec3 velocity, float life, Color tint) {
-    age.push_back(0);
-    lifetime.push_back(life);
-    x.push_back(position.x);
-    y.push_back(position.y);
-    z.push_back(position.z);
-    vx.push_back(velocity.x);
-    vy.push_back(velocity.y);
-    vz.push_back(velocity.z);
-    color.push_back(tint);
+void ParticleSystem::Particles::Add(Vec3 position, Vec3 velocity, float lifetime, Color color) {
+    if (size_ == capacity_) Reserve(std::max<std::size_t>(8, 2 * capacity_));
+    float* slot = block_.get() + size_;
+    const std::size_t c = capacity_; // from one column to the next
+    slot[kAge * c] = 0;
+    slot[kLifetime * c] = lifetime;
+    slot[kX * c] = position.x;
+    slot[kY * c] = position.y;
+    slot[kZ * c] = position.z;
+    slot[kVx * c] = velocity.x;
+    slot[kVy * c] = velocity.y;
+    slot[kVz * c] = velocity.z;
+    slot[kR * c] = color.r;
+    slot[kG * c] = color.g;
+    slot[kB * c] = color.b;
+    slot[kA * c] = color.a;
+    ++size_;
 }
 
 void ParticleSystem::Particles::RemoveAt(std::size_t i) {
-    ForEachColumn([i](auto& column) {
-        column[i] = column.back();
-        column.pop_back();
-    });
+    --size_;
+    auto moveLast = [this, i](Field field) {
+        float* column = block_.get() + field * capacity_;
+        column[i] = column[size_];
+    };
+    moveLast(kAge), moveLast(kLifetime), moveLast(kX), moveLast(kY), moveLast(kZ);
+    moveLast(kVx), moveLast(kVy), moveLast(kVz);
+    moveLast(kR), moveLast(kG), moveLast(kB), moveLast(kA);
 }
 
 } // namespace engine

@@ -3,7 +3,7 @@
 // fall under gravity, fade and shrink over their lifetime, and are drawn as ParticleItems.
 // Deterministic: the same settings, seed and time steps give the same particles.
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "platform/core/math.h"
 #include "platform/render/draw_list.h"
@@ -61,25 +61,27 @@ public:
 
 private:
     enum class State { Stopped, Playing, Paused };
-    // The living particles, one column per field, so that a step runs down contiguous arrays.
-    // Removing one moves the last into its place (order does not matter: particles blend as a
-    // cloud).
-    struct Particles {
-        std::vector<float> age, lifetime;
-        std::vector<float> x, y, z;    // position
-        std::vector<float> vx, vy, vz; // velocity
-        std::vector<Color> color;
+    // The living particles, one column per field, all in one block: a step runs down contiguous
+    // arrays and a system holds one allocation. Removing one moves the last into its place
+    // (order does not matter: particles blend as a cloud).
+    class Particles {
+    public:
+        enum Field { kAge, kLifetime, kX, kY, kZ, kVx, kVy, kVz, kR, kG, kB, kA, kFields };
 
-        std::size_t Size() const { return age.size(); }
-        void Reserve(std::size_t n);
-        void Clear();
-        void Add(Vec3 position, Vec3 velocity, float lifetime, Color color);
-        // Moves the last particle into place `i`.
-        void RemoveAt(std::size_t i);
-        template <class F>
-        void ForEachColumn(F f) {
-            f(age), f(lifetime), f(x), f(y), f(z), f(vx), f(vy), f(vz), f(color);
+        std::size_t Size() const { return size_; }
+        float* Column(Field field) { return block_ ? block_.get() + field * capacity_ : nullptr; }
+        const float* Column(Field field) const {
+            return block_ ? block_.get() + field * capacity_ : nullptr;
         }
+        // Makes room for `n` particles in all, keeping the living ones.
+        void Reserve(std::size_t n);
+        void Clear() { size_ = 0; }
+        void Add(Vec3 position, Vec3 velocity, float lifetime, Color color);
+        void RemoveAt(std::size_t i);
+
+    private:
+        std::unique_ptr<float[]> block_;
+        std::size_t size_ = 0, capacity_ = 0;
     };
 
     void Age(float dt);

@@ -158,6 +158,35 @@ TEST(ParticleSystem, SameSeedSameParticlesAndCapacityHolds) {
         EXPECT_EQ(ia[i].position, ib[i].position);
 }
 
+// Raising the capacity of a full system keeps its living particles as they were and makes room
+// for more.
+TEST(ParticleSystem, RaisingTheCapacityKeepsTheLivingParticles) {
+    ParticleSystem::Settings s = Steady();
+    s.emissionRate = 600;
+    s.lifetime = 10;
+    s.maxParticles = 4;
+    s.gravity = {0, -1, 0};
+    ParticleSystem grown(s), kept(s);
+    grown.Play();
+    kept.Play();
+    Simulate(grown, 0.1f);
+    Simulate(kept, 0.1f);
+    ASSERT_EQ(grown.Count(), 4);
+    grown.Configure().maxParticles = 40;
+    Simulate(grown, 0.1f);
+    Simulate(kept, 0.1f);
+    EXPECT_EQ(grown.Count(), 40);
+    ReusedList<ParticleItem> a, b;
+    grown.AppendTo(a);
+    kept.AppendTo(b);
+    ASSERT_EQ(b.size(), 4u);
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        EXPECT_EQ(a[i].position, b[i].position);
+        EXPECT_EQ(a[i].size, b[i].size);
+        EXPECT_EQ(a[i].color, b[i].color);
+    }
+}
+
 // A digest of everything drawn: the count and each particle's place, size and colour, in order.
 uint64_t Digest(const ParticleSystem& p) {
     ReusedList<ParticleItem> items;
