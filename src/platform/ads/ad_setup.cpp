@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace engine {
 
@@ -117,9 +118,12 @@ AdLayer& Ads(Scene& scene) {
     return layer;
 }
 
+// Asked every frame by the bots: the network's class is final, so its exact type is the whole
+// test, far cheaper than a cast that walks the class tree.
 const TestAdScreen* TestAdScreenOf(Scene& scene) {
-    auto* network = dynamic_cast<TestAdNetwork*>(Ads(scene).service.get());
-    return network ? &network->ScreenState() : nullptr;
+    AdService& service = *Ads(scene).service;
+    if (typeid(service) != typeid(TestAdNetwork)) return nullptr;
+    return &static_cast<TestAdNetwork&>(service).ScreenState();
 }
 
 void InstallAds(Scene& scene, const Settings& settings, uint64_t seed) {
