@@ -150,9 +150,11 @@ void Physics::Gather() {
             e.from = e.to; // it stood still (a teleport changes the transform too)
             continue;
         }
-        Vec3 now = e.collider->WorldCenter();
-        uint64_t teleport = e.object->TeleportStamp();
-        e.from = e.hasPrevious && teleport == e.teleportSeen ? e.to : now;
+        const Vec3 now = e.collider->WorldCenter();
+        const uint64_t teleport = e.object->TeleportStamp();
+        // From where it stood at the last step, unless it only just came or was teleported.
+        if (!e.hasPrevious || teleport != e.teleportSeen) e.to = now;
+        e.from = e.to;
         e.to = now;
         e.half = e.collider->WorldHalfExtents();
         e.hasPrevious = true;
