@@ -214,6 +214,7 @@ int RunWindowed(OpenWindow& open, Scene& scene, Clock& clock, const WindowRunCon
         if (frame == 1) startup::Mark("drawn");
         window->Present();
         if (frame == 1) {
+            if (startup::On()) open.renderer->WaitForGpu();
             startup::Mark("presented");
             startup::Print();
             if (!last) audio.Start(config); // a launch of one frame never hears a sound
