@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace engine {
@@ -334,6 +335,28 @@ private:
 };
 
 } // namespace
+
+bool SameDocument(const json& a, const json& b) {
+    if (a.type() != b.type()) return false;
+    switch (a.type()) {
+    case json::value_t::number_float: {
+        const double x = a.get<double>(), y = b.get<double>();
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    case json::value_t::array:
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!SameDocument(a[i], b[i])) return false;
+        return true;
+    case json::value_t::object:
+        if (a.size() != b.size()) return false;
+        for (auto it = a.begin(), jt = b.begin(); it != a.end(); ++it, ++jt)
+            if (it.key() != jt.key() || !SameDocument(*it, *jt)) return false;
+        return true;
+    default:
+        return a == b;
+    }
+}
 
 std::optional<json> ReadPlainJson(std::string_view text, int maxDepth) {
     try {

@@ -17,4 +17,9 @@ namespace engine {
 
 std::optional<nlohmann::json> ReadPlainJson(std::string_view text, int maxDepth);
 
+// Whether two documents are the same in kind and value all the way down, as the reader promises:
+// a double equal to its bits (so -0.0 is not 0.0), an unsigned number never a signed one equal to
+// it (the library's own == compares numbers across kinds).
+bool SameDocument(const nlohmann::json& a, const nlohmann::json& b);
+
 } // namespace engine

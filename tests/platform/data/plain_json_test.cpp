@@ -8,40 +8,32 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 
 namespace {
 
 using engine::ReadPlainJson;
+using engine::SameDocument;
 using nlohmann::json;
 
 constexpr int kDepth = engine::JsonDocument::kMaxDepth;
 
-// Equal in kind and value all the way down: a double equal to its bits (so -0.0 is not 0.0), an
-// unsigned number not a signed one.
-bool Same(const json& a, const json& b) {
-    if (a.type() != b.type()) return false;
-    switch (a.type()) {
-    case json::value_t::number_float: {
-        const double x = a.get<double>(), y = b.get<double>();
-        return std::memcmp(&x, &y, sizeof x) == 0;
-    }
-    case json::value_t::array:
-        if (a.size() != b.size()) return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (!Same(a[i], b[i])) return false;
-        return true;
-    case json::value_t::object: {
-        if (a.size() != b.size()) return false;
-        for (auto it = a.begin(), jt = b.begin(); it != a.end(); ++it, ++jt)
-            if (it.key() != jt.key() || !Same(*it, *jt)) return false;
-        return true;
-    }
-    default:
-        return a == b;
-    }
+// The comparison the tests below and the fuzz target rely on tells apart what == does not.
+TEST(PlainJson, SameDocumentTellsKindsAndBitsApart) {
+    EXPECT_TRUE(SameDocument(json::parse(R"({"a": [1, -2, 0.5, "x", null]})"),
+                             json::parse(R"({"a": [1, -2, 0.5, "x", null]})")));
+    const std::pair<json, json> apart[] = {
+        {json(1u), json(1)},
+        {json(1u), json(1.0)},
+        {json(0.0), json(-0.0)},
+        {json::parse("[1, 2]"), json::parse("[1, 3]")},
+        {json::parse("[1]"), json::parse("[1, 1]")},
+        {json::parse(R"({"a": 1})"), json::parse(R"({"b": 1})")},
+        {json::parse(R"({"a": [1]})"), json::parse(R"({"a": [1.0]})")},
+    };
+    for (const auto& [a, b] : apart)
+        EXPECT_FALSE(SameDocument(a, b)) << a.dump() << " " << b.dump();
 }
 
 TEST(PlainJson, TakesWhatTheGeneralParserReadsAndBuildsTheSameDocument) {
@@ -66,7 +58,7 @@ TEST(PlainJson, TakesWhatTheGeneralParserReadsAndBuildsTheSameDocument) {
         SCOPED_TRACE(text);
         std::optional<json> taken = ReadPlainJson(text, kDepth);
         ASSERT_TRUE(taken.has_value());
-        EXPECT_TRUE(Same(*taken, json::parse(text))) << taken->dump();
+        EXPECT_TRUE(SameDocument(*taken, json::parse(text))) << taken->dump();
     }
 }
 
@@ -139,9 +131,9 @@ TEST(PlainJson, LeavesToTheGeneralParseWhatItDoesNotTakeWhole) {
     const std::string longNumber = "[0." + std::string(80, '1') + "]";
     EXPECT_FALSE(ReadPlainJson(bom, kDepth));
     EXPECT_FALSE(ReadPlainJson(longNumber, kDepth));
-    EXPECT_TRUE(Same(engine::JsonDocument::Parse("bom.json", bom), json::parse(bom)));
-    EXPECT_TRUE(
-        Same(engine::JsonDocument::Parse("long.json", longNumber), json::parse(longNumber)));
+    EXPECT_TRUE(SameDocument(engine::JsonDocument::Parse("bom.json", bom), json::parse(bom)));
+    EXPECT_TRUE(SameDocument(engine::JsonDocument::Parse("long.json", longNumber),
+                             json::parse(longNumber)));
 
     // A repeated key, at any depth: the general parse would keep the last; the check refuses.
     const char* repeated = R"({"a": {"b": 1, "c": 2, "b": 3}})";
@@ -172,7 +164,7 @@ TEST(PlainJson, TakesEveryFileTheGameShips) {
             engine::JsonDocument::ReadText(entry.path(), entry.path().string());
         std::optional<json> taken = ReadPlainJson(text, kDepth);
         ASSERT_TRUE(taken.has_value());
-        EXPECT_TRUE(Same(*taken, json::parse(text)));
+        EXPECT_TRUE(SameDocument(*taken, json::parse(text)));
         ++files;
     }
     EXPECT_GE(files, 8); // the manifest, settings and the scene's files
