@@ -229,32 +229,6 @@ int ListPendingReminders(const Options& options) {
     return ok ? 0 : 1;
 }
 
-// The scene's files are read and checked on a worker while the main thread opens the window,
-// which takes longest (the GL driver loads); with no window to wait for, on the main thread at
-// Take(). Take() makes the read's outcome the main thread's where the scene was loaded before:
-// its log lines said there, its LoadError thrown there. A read never taken (the window did not
-// open, the data dir is in use) is waited for and dropped with its lines: it touched nothing
-// but the asset files it read.
-class SceneReading {
-public:
-    SceneReading(const ComponentRegistry& registry, std::filesystem::path assets, bool onWorker)
-        : reading_(std::async(onWorker ? WorkerLaunch() : std::launch::deferred,
-                              [this, &registry, assets = std::move(assets)] {
-                                  log::HoldLines hold(lines_);
-                                  return SceneLoader::ReadAssets(registry, assets);
-                              })) {}
-
-    ReadScene Take() {
-        reading_.wait();
-        log::WriteHeld(lines_);
-        return reading_.get();
-    }
-
-private:
-    std::vector<std::string> lines_; // before reading_: the worker writes here from the start
-    std::future<ReadScene> reading_;
-};
-
 // Gives the heap's free pages back to the system (where the C library can), so the memory the
 // load's documents took is not kept resident for the whole run.
 void ReturnFreedMemory() {
@@ -272,6 +246,10 @@ std::unique_ptr<Backend> ChooseBackend(const Options& options) {
 // the window, the longest two steps of a launch, and they share nothing. The worker's lines are
 // held and said after the main thread's, as a launch in one thread says them; what it throws is
 // thrown here.
+// NOTE: nothing runs beside the window's opening itself. The driver maps, protects and unmaps
+// memory all through it (its libraries, its compiled routines), and with a second thread of the
+// process running each such change must be shot down on that thread's processor too: a scene
+// read beside it made the window some 8 ms later, more than the read took.
 std::string MakeBesideFirstFrame(Backend& backend, const std::function<std::string()>& make) {
     std::vector<std::string> lines;
     std::future<std::string> making = std::async(WorkerLaunch(), [&] {
@@ -323,7 +301,6 @@ int App::Start(const Options& options) {
     ComponentRegistry registry;
     game::RegisterGameComponents(registry);
     const bool loadOnly = options.frames == uint64_t{0} && !options.wipeSavedState;
-    SceneReading reading(registry, AssetsDir(options), !options.headless && !loadOnly);
     // Everything that can refuse the launch is checked before the saved state is touched: a
     // launch that never plays must not change the player's progress.
     std::unique_ptr<Backend> backend = ChooseBackend(options);
@@ -336,9 +313,11 @@ int App::Start(const Options& options) {
     // scene is torn down.
     std::unique_ptr<TraceWriter> trace;
     std::unique_ptr<Scene> made;
-    // Opens the saved state and makes the scene in it; "" when made, else the one line that
-    // refuses the launch. It touches neither the window nor the GL context.
+    // Reads the scene's files, opens the saved state and makes the scene in it; "" when made,
+    // else the one line that refuses the launch. It touches neither the window nor the GL
+    // context, and a broken scene file refuses the launch before the saved state is opened.
     auto make = [&]() -> std::string {
+        ReadScene read = SceneLoader::ReadAssets(registry, AssetsDir(options));
         std::unique_ptr<Store> store;
         if (loadOnly) {
             store = Store::Open(dataDir, StoreWrites::Nothing);
@@ -372,7 +351,7 @@ int App::Start(const Options& options) {
         InstallMobileServices(scene, settings, dataDir, !writesDataDir);
         scene.Service<Settings>() = std::move(settings);
         InstallDevices(scene, options);
-        SceneLoader(scene, registry).Make(reading.Take());
+        SceneLoader(scene, registry).Make(std::move(read));
         // What the load parsed is freed now; handing it back keeps a long run's footprint that
         // of its scene.
         ReturnFreedMemory();

@@ -38,6 +38,10 @@ void Mark(const char* phase) {
     s.marks.emplace_back(phase, now);
 }
 
+bool On() {
+    return stamps().on;
+}
+
 void Print() {
     Stamps& s = stamps();
     if (!s.on) return;

@@ -14,4 +14,9 @@ void Mark(const char* phase);
 // Prints the line once (later calls do nothing), if stamps are on.
 void Print();
 
+// Whether stamps are on. A stamped launch waits for its first frame's pixels to be drawn before
+// it notes the frame presented, as the bare program it is measured against does: a swap on some
+// drivers (the offscreen one) returns before the frame is drawn.
+bool On();
+
 } // namespace app::startup

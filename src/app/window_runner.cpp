@@ -28,19 +28,18 @@ public:
         : renderer_(renderer), config_(config) {}
 
     void Draw(Scene& scene) override {
-        // The first frame builds in the driver at most what it draws (nothing once the app's
-        // first-frame warm-up ran, while the scene was made); every other kind is built before
-        // the second, in the slack of a menu frame, so no later frame builds one.
-        if (++draws_ == 2) renderer_.WarmUp();
-        CollectDrawList(scene, list_);
-        renderer_.Draw(list_);
-        if (!glyphsPrepared_) {
+        if (++draws_ == 2) {
             // Every label's glyphs, shown yet or not, queued to be rendered ahead from the second
             // frame on: the first renders its own, and is shown sooner for not waiting on this.
             CollectEveryLabel(scene, list_);
             renderer_.PrepareGlyphs(list_, game::kShownCharacters);
-            glyphsPrepared_ = true;
+            // The first frame builds in the driver at most what it draws (nothing once the app's
+            // first-frame warm-up ran, while the scene was made); every other kind is built
+            // before the second, in the slack of a menu frame, so no later frame builds one.
+            renderer_.WarmUp();
         }
+        CollectDrawList(scene, list_);
+        renderer_.Draw(list_);
         if (captureThisFrame) {
             std::string error;
             if (renderer_.Screenshot(config_.screenshotPath, error)) {
@@ -63,7 +62,6 @@ private:
     Renderer& renderer_;
     const WindowRunConfig& config_;
     DrawList list_;
-    bool glyphsPrepared_ = false;
     int draws_ = 0;
 };
 
@@ -214,6 +212,7 @@ int RunWindowed(OpenWindow& open, Scene& scene, Clock& clock, const WindowRunCon
         if (frame == 1) startup::Mark("drawn");
         window->Present();
         if (frame == 1) {
+            if (startup::On()) open.renderer->WaitForGpu();
             startup::Mark("presented");
             startup::Print();
             if (!last) audio.Start(config); // a launch of one frame never hears a sound

@@ -92,8 +92,9 @@ TEST(GameBinary, BadSceneDataStopsWithOneMessageAndCode1) {
                               "number, got a string\n");
 }
 
-// The scene's files are read while the window opens: in a window their error is the same one
-// line, and a window that cannot open is said alone, the scene's error unsaid and nothing made.
+// The scene's files are read once the window is open, before the saved state is opened: in a
+// window their error is the same one line and the data dir is not even made; a window that cannot
+// open is said alone, the scene's error unsaid and nothing made.
 TEST(GameBinary, BadSceneDataInAWindowIsSaidAfterTheWindowOpens) {
     Scratch s;
     std::string assets = AssetsWithScene(s, R"({"objects": [{"name": "Spark", "components": [
@@ -108,7 +109,7 @@ TEST(GameBinary, BadSceneDataInAWindowIsSaidAfterTheWindowOpens) {
         GTEST_SKIP() << "no OpenGL window can be made here: " << windowed.err;
     EXPECT_EQ(windowed.code, 1);
     EXPECT_NE(windowed.err.find("\n" + message + "\n"), std::string::npos) << windowed.err;
-    std::filesystem::remove_all(s / "data");
+    EXPECT_FALSE(std::filesystem::exists(s / "data")) << "the saved state was opened";
 
     Result noWindow = RunGame(s, args, {"SDL_VIDEODRIVER=no_such_driver"});
     EXPECT_EQ(noWindow.code, 1);

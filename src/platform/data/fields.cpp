@@ -86,9 +86,9 @@ Fields Fields::Wrap(const json& value, std::string path) const {
 
 std::optional<Fields> Fields::Find(std::string_view key) const {
     if (!value_->is_object()) Expected("an object");
-    context_->MarkRead(*value_, key);
     auto it = value_->find(key);
     if (it == value_->end()) return std::nullopt;
+    context_->MarkRead(*it);
     return Wrap(*it, JsonDocument::Child(path_, key));
 }
 

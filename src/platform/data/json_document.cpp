@@ -1,6 +1,7 @@
 #include "platform/data/json_document.h"
 
 #include "platform/data/load_error.h"
+#include "platform/data/plain_json.h"
 
 #include <fstream>
 #include <set>
@@ -120,6 +121,9 @@ json JsonDocument::Parse(std::string_view name, std::string_view text) {
     if (text.size() > kMaxBytes)
         throw LoadError(std::string(name) + ": larger than 8 MiB (" + std::to_string(text.size()) +
                         " bytes)");
+    // Plain text, as the game ships and writes it, takes the quick reader; anything it declines
+    // gets the general parse and its checks, whose messages name what is wrong.
+    if (std::optional<json> plain = ReadPlainJson(text, kMaxDepth)) return std::move(*plain);
     CheckDepth(name, text);
     DuplicateKeyCheck check(name);
     try {
@@ -155,7 +159,9 @@ json JsonDocument::Load(const std::filesystem::path& file, std::string_view name
 }
 
 std::string JsonDocument::Child(std::string_view base, std::string_view key) {
-    std::string path(base);
+    std::string path;
+    path.reserve(base.size() + 1 + key.size());
+    path += base;
     path += '/';
     for (char c : key) {
         if (c == '~')

@@ -11,20 +11,13 @@ std::string_view LoadContext::AddFile(std::string name) {
 }
 
 void LoadContext::Open(const nlohmann::json& object, const Where& where) {
-    if (openedIndex_.contains(&object)) return;
-    openedIndex_.emplace(&object, opened_.size());
-    opened_.push_back({&object, where, {}});
-}
-
-void LoadContext::MarkRead(const nlohmann::json& object, std::string_view key) {
-    auto it = openedIndex_.find(&object);
-    if (it != openedIndex_.end()) opened_[it->second].read.emplace(key);
+    if (openedObjects_.insert(&object).second) opened_.push_back({&object, where});
 }
 
 void LoadContext::CheckAllRead() const {
     for (const Opened& o : opened_) {
         for (auto& [key, value] : o.object->items()) {
-            if (!o.read.contains(key))
+            if (!read_.contains(&value))
                 Fail({o.where.file, JsonDocument::Child(o.where.path, key)}, "unknown field");
         }
     }

@@ -12,10 +12,9 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -58,7 +57,8 @@ public:
     // --- unknown fields ---------------------------------------------------------------------
     // Notes that `object` is being read from; every key of it must be read by `CheckAllRead`.
     void Open(const nlohmann::json& object, const Where& where);
-    void MarkRead(const nlohmann::json& object, std::string_view key);
+    // Notes that `member`, a value held in an object, was read.
+    void MarkRead(const nlohmann::json& member) { read_.insert(&member); }
     // Throws for the first key (in the order objects were opened) nobody read.
     void CheckAllRead() const;
 
@@ -90,12 +90,14 @@ private:
     struct Opened {
         const nlohmann::json* object;
         Where where;
-        std::set<std::string, std::less<>> read;
     };
 
     std::deque<std::string> files_;
     std::vector<Opened> opened_;
-    std::unordered_map<const nlohmann::json*, size_t> openedIndex_;
+    std::unordered_set<const nlohmann::json*> openedObjects_;
+    // The members read, of every object: a document's values stay where they are while it is
+    // loaded, so a member is known by its address (no key is copied per read).
+    std::unordered_set<const nlohmann::json*> read_;
     std::map<std::string, Where, std::less<>> templates_;
     std::map<std::string, Section, std::less<>> sections_;
     std::string template_;

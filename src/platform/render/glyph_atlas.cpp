@@ -105,7 +105,7 @@ bool GlyphAtlas::Create(const GlApi& gl, const std::string& fontPath, int width,
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
-    Clear(); // a new texture's texels are undefined
+    clearedRows_ = 0; // a new texture's texels are undefined: each row is cleared before use
     glyphs_.reserve(1024);
     kerning_.reserve(1024);
     return true;
@@ -323,6 +323,8 @@ bool GlyphAtlas::Place(int width, int height, int& x, int& y) {
         shelfHeight_ = 0;
     }
     if (shelfY_ + h > height_) Reset();
+    // The glyph's rows and the empty row under it, which filtering at its lower edge reads.
+    ClearRowsTo(std::min(shelfY_ + h + kPadding, height_));
     x = shelfX_ + kPadding;
     y = shelfY_ + kPadding;
     shelfX_ += w;
@@ -335,22 +337,26 @@ void GlyphAtlas::Reset() {
     glyphs_.clear();
     shelfX_ = shelfY_ = shelfHeight_ = 0;
     ++resets_;
-    Clear();
+    clearedRows_ = 0; // what the old glyphs left is cleared row by row as new ones need it
 }
 
-// Band by band from one small buffer of zeros: a whole texture's worth would be a transient as
-// large as the texture itself.
-void GlyphAtlas::Clear() {
+// In bands of 64 KiB from one small buffer of zeros (a whole texture's worth would be a transient
+// as large as the texture itself), at least a band at a time, so a shelf of small glyphs growing
+// row by row takes few uploads.
+void GlyphAtlas::ClearRowsTo(int row) {
+    if (row <= clearedRows_) return;
     constexpr std::size_t kBandBytes = 64 * 1024;
     const int rows =
         std::clamp(static_cast<int>(kBandBytes / static_cast<std::size_t>(width_)), 1, height_);
+    const int to = std::min(std::max(row, clearedRows_ + rows), height_);
     const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(width_) * rows, 0);
     gl_->BindTexture(GL_TEXTURE_2D, texture_);
     gl_->PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    for (int y = 0; y < height_; y += rows) {
-        gl_->TexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width_, std::min(rows, height_ - y), GL_RED,
+    for (int y = clearedRows_; y < to; y += rows) {
+        gl_->TexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width_, std::min(rows, to - y), GL_RED,
                            GL_UNSIGNED_BYTE, zeros.data());
     }
+    clearedRows_ = to;
 }
 
 } // namespace engine

@@ -89,7 +89,10 @@ private:
     void DistanceField(int width, int height, float reach, int step);
     bool Place(int width, int height, int& x, int& y);
     void Reset();
-    void Clear(); // every texel to 0
+    // Every texel of rows up to `row` (exclusive) to 0, from the first not yet cleared since the
+    // texture was made or last emptied: a glyph's rectangle and the empty texels around it are
+    // cleared before it is uploaded, and rows no glyph reached are never written.
+    void ClearRowsTo(int row);
 
     const GlApi* gl_ = nullptr;
     std::string fontPath_;
@@ -108,6 +111,7 @@ private:
     GLuint texture_ = 0;
     int width_ = 0, height_ = 0;
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+    int clearedRows_ = 0; // rows cleared since the texture was made or last emptied
     int rasterized_ = 0, resets_ = 0;
     bool ttfStarted_ = false;
     bool scratchReturned_ = false; // once the first queue was done

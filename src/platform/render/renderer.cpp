@@ -142,7 +142,7 @@ struct MeshProgram {
     }
 };
 struct SkyUniforms {
-    GLint bottom, middle, top, hasMiddle;
+    GLint bottom, middle, top, zero;
 };
 struct ViewUniforms {
     GLint viewProjection, cameraRight = -1, cameraUp = -1, atlas = -1;
@@ -341,7 +341,7 @@ bool Renderer::Init(const Options& options, std::string& error) {
     r.solid.LookUpUniforms();
     r.sprite.LookUpUniforms();
     r.sky = {r.skyProgram.Uniform("uBottom"), r.skyProgram.Uniform("uMiddle"),
-             r.skyProgram.Uniform("uTop"), r.skyProgram.Uniform("uHasMiddle")};
+             r.skyProgram.Uniform("uTop"), r.skyProgram.Uniform("uZero")};
     r.lineUniforms.viewProjection = r.colorProgram.Uniform("uViewProjection");
     r.particleUniforms = {r.particleProgram.Uniform("uViewProjection"),
                           r.particleProgram.Uniform("uCameraRight"),
@@ -549,9 +549,9 @@ void Renderer::DrawSky(const SkyGradient& sky) {
     r.gl.Uniform4f(r.sky.bottom, sky.bottom.r, sky.bottom.g, sky.bottom.b, 1);
     r.gl.Uniform4f(r.sky.middle, middle.r, middle.g, middle.b, 1);
     r.gl.Uniform4f(r.sky.top, sky.top.r, sky.top.g, sky.top.b, 1);
-    r.gl.Uniform1f(r.sky.hasMiddle, sky.middle ? 1.0f : 0.0f);
+    r.gl.Uniform1f(r.sky.zero, 0);
     r.state.VertexArray(r.skyVao);
-    r.gl.DrawArrays(GL_TRIANGLES, 0, 3);
+    r.gl.DrawArrays(GL_TRIANGLES, 0, 12); // two bands of two triangles
     ++stats_.drawCalls;
     stats_.newDrawStates += r.state.NoteDraw();
 }

@@ -115,28 +115,39 @@ void main() {
 }
 )";
 
-// A full-screen triangle at the far plane with a vertical gradient; needs no vertex data.
+// The sky at the far plane: two bands across the screen, bottom to middle and middle to top, two
+// triangles each, every vertex with its stop's colour, so the gradient is the bands' own
+// interpolation. It needs no vertex data.
+// NOTE: the fragment stage takes the inputs of the solid and text programs (three values, a
+// colour and the row; see kOneFragmentInputSet): the software driver then builds no per-triangle
+// set-up routine of its own for the sky, some 5 ms of the first frame. The three values are zero
+// and the row is never below 0, so reading them changes no pixel; zero comes from a uniform, so
+// no compiler can prove it and drop the input.
 inline constexpr const char* kSkyVertex = R"(
-out float vHeight;
+uniform vec4 uBottom;
+uniform vec4 uMiddle;
+uniform vec4 uTop;
+uniform float uZero;
+out vec3 vZero;
+out vec4 vColor;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vHeight = p.y;
-    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+    int corner = gl_VertexID % 6;
+    // The band's quad as two triangles: (0, 0) (1, 0) (0, 1) and (0, 1) (1, 0) (1, 1).
+    vec2 c = vec2(float(corner == 1 || corner == 4 || corner == 5),
+                  float(corner == 2 || corner == 3 || corner == 5));
+    int stop = gl_VertexID / 6 + int(c.y);
+    vColor = stop == 0 ? uBottom : (stop == 1 ? uMiddle : uTop);
+    vZero = vec3(float(gl_VertexID) * uZero);
+    gl_Position = vec4(c.x * 2.0 - 1.0, float(stop) - 1.0, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(
-in float vHeight;
-uniform vec4 uBottom;
-uniform vec4 uMiddle;
-uniform vec4 uTop;
-uniform float uHasMiddle;
+in vec3 vZero;
+in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    float t = clamp(vHeight, 0.0, 1.0);
-    vec4 two = mix(uBottom, uTop, t);
-    vec4 three = t < 0.5 ? mix(uBottom, uMiddle, t * 2.0) : mix(uMiddle, uTop, t * 2.0 - 1.0);
-    fragColor = vec4((uHasMiddle > 0.5 ? three : two).rgb, 1.0);
+    fragColor = vec4(vColor.rgb + vZero, vColor.a * step(0.0, gl_FragCoord.y));
 }
 )";
 
@@ -243,9 +254,10 @@ inline constexpr ProgramSource kParticleProgram{
 inline constexpr ProgramSource kTextProgram{"text", {kTextVertex, ""}, {kTextFragment, ""}};
 
 // The programs that take one set of fragment inputs, so the software driver builds one
-// per-triangle set-up routine for both at the first frame. The sprite's shape and the sky's height
-// are other sets: a program that took another's set would have to read inputs it has no use for
-// in every fragment, which costs every frame more than the set-up routine costs once.
-inline constexpr const ProgramSource* kOneFragmentInputSet[] = {&kSolidProgram, &kTextProgram};
+// per-triangle set-up routine for all of them at the first frame. The sprite's shape is another
+// set: the solid program would have to read its eight values for nothing in every fragment,
+// which costs every frame more than the set-up routine costs once.
+inline constexpr const ProgramSource* kOneFragmentInputSet[] = {&kSolidProgram, &kTextProgram,
+                                                                &kSkyProgram};
 
 } // namespace engine::shaders

@@ -72,41 +72,54 @@ protected:
     FramebufferApi fb;
 };
 
-TEST_F(GlyphAtlasTest, AFullAtlasStartsAfreshWithNoTexelOfTheGlyphsItDropped) {
-    // Wide enough that the texture is cleared in several bands, the last one partial.
+// A full atlas starts afresh without clearing what it drops at once: rows are cleared as new
+// glyphs reach them. Wherever a glyph placed after the reset lies, the texels around it (which
+// filtering at its edges reads) hold nothing of the glyphs dropped.
+TEST_F(GlyphAtlasTest, AFullAtlasStartsAfreshAndEachNewGlyphLiesAmongClearedTexels) {
+    // Wide enough that rows are cleared in several bands, the last one partial.
     constexpr int kWidth = 2048, kHeight = 80;
     GlyphAtlas atlas;
     std::string error;
     ASSERT_TRUE(
         atlas.Create(gl, GAME_ASSETS_DIR "/fonts/Comfortaa-Bold.ttf", kWidth, kHeight, error))
         << error;
-    // Glyphs until the texture is full: the one that does not fit starts it afresh. Outline
-    // glyphs are the tallest, so the dropped ones reach the texture's last rows.
-    const GlyphAtlas::Glyph* first = nullptr;
-    float droppedBottom = 0; // the lowest edge of a glyph the reset dropped, in texture units
-    for (int size = GlyphAtlas::SizeIndexFor(20); size < GlyphAtlas::kSizeCount && !first; ++size) {
-        for (char32_t c = U'!'; c <= U'~' && !first; ++c) {
+    // Outline glyphs, the tallest, until the texture is full, then after the reset until they
+    // reach its last, partial band of rows (64 to 79) again.
+    std::vector<GlyphAtlas::Glyph> placed; // after the reset
+    float droppedBottom = 0;               // the lowest edge of a glyph the reset dropped
+    float placedBottom = 0;
+    for (int size = GlyphAtlas::SizeIndexFor(20); size < GlyphAtlas::kSizeCount; ++size) {
+        for (char32_t c = U'!'; c <= U'~' && placedBottom * kHeight <= 70; ++c) {
             const GlyphAtlas::Glyph* glyph = atlas.Find(size, c, GlyphAtlas::Style::Outline);
             if (glyph == nullptr) continue;
-            if (atlas.Resets() == 1)
-                first = glyph;
-            else
+            if (atlas.Resets() == 1) {
+                placed.push_back(*glyph);
+                placedBottom = std::max(placedBottom, glyph->v1);
+            } else {
                 droppedBottom = std::max(droppedBottom, glyph->v1);
+            }
         }
     }
     ASSERT_EQ(atlas.Resets(), 1);
-    ASSERT_NE(first, nullptr);
+    ASSERT_FALSE(placed.empty());
     const std::vector<std::uint8_t> texels = ReadBack(atlas.Texture(), kWidth, kHeight);
     ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
-    const int x0 = static_cast<int>(first->u0 * kWidth + 0.5f);
-    const int y0 = static_cast<int>(first->v0 * kHeight + 0.5f);
-    const int x1 = static_cast<int>(first->u1 * kWidth + 0.5f);
-    const int y1 = static_cast<int>(first->v1 * kHeight + 0.5f);
+    auto inside = [&](int x, int y) {
+        for (const GlyphAtlas::Glyph& g : placed) {
+            if (x >= static_cast<int>(g.u0 * kWidth + 0.5f) &&
+                x < static_cast<int>(g.u1 * kWidth + 0.5f) &&
+                y >= static_cast<int>(g.v0 * kHeight + 0.5f) &&
+                y < static_cast<int>(g.v1 * kHeight + 0.5f))
+                return true;
+        }
+        return false;
+    };
+    const int rows = std::min(kHeight, static_cast<int>(placedBottom * kHeight + 0.5f) + 1);
     int inked = 0, stale = 0, lastStaleRow = -1;
-    for (int y = 0; y < kHeight; ++y) {
+    for (int y = 0; y < rows; ++y) {
         for (int x = 0; x < kWidth; ++x) {
             const std::uint8_t t = texels[static_cast<std::size_t>(y) * kWidth + x];
-            if (x >= x0 && x < x1 && y >= y0 && y < y1) {
+            if (inside(x, y)) {
                 inked += t != 0;
             } else if (t != 0) {
                 ++stale;
@@ -114,9 +127,10 @@ TEST_F(GlyphAtlasTest, AFullAtlasStartsAfreshWithNoTexelOfTheGlyphsItDropped) {
             }
         }
     }
-    // The band the clear does last (rows 64 to 79) held ink.
+    // Both fills held ink in the last, partial band of rows (64 to 79).
     EXPECT_GT(droppedBottom * kHeight, 70);
-    EXPECT_GT(inked, 0) << "the glyph placed after the reset is in the texture";
+    EXPECT_GT(placedBottom * kHeight, 70);
+    EXPECT_GT(inked, 0) << "the glyphs placed after the reset are in the texture";
     EXPECT_EQ(stale, 0) << "texels left of the dropped glyphs, the last in row " << lastStaleRow;
 }
 

@@ -92,16 +92,15 @@ std::string Of(GLenum type) {
     return "type " + std::to_string(type) + " x1";
 }
 
-TEST_F(FragmentInputsTest, SolidAndTextProgramsReadOneSetOfFragmentInputs) {
+TEST_F(FragmentInputsTest, SolidTextAndSkyProgramsReadOneSetOfFragmentInputs) {
     const std::vector<std::string> solid = FragmentInputs(shaders::kSolidProgram);
     // Three values, a colour's four and the row.
     EXPECT_EQ(solid,
               (std::vector<std::string>{"gl_FragCoord", Of(GL_FLOAT_VEC3), Of(GL_FLOAT_VEC4)}));
     for (const shaders::ProgramSource* program : shaders::kOneFragmentInputSet)
         EXPECT_EQ(FragmentInputs(*program), solid) << program->name;
-    // The listing tells sets apart: the sprite's shape and the sky's height are others.
+    // The listing tells sets apart: the sprite's shape is another.
     EXPECT_NE(FragmentInputs(shaders::kSpriteProgram), solid);
-    EXPECT_EQ(FragmentInputs(shaders::kSkyProgram), std::vector<std::string>{Of(GL_FLOAT)});
 }
 
 } // namespace
