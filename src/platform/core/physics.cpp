@@ -14,11 +14,6 @@ Vec3 Abs(Vec3 v) {
     return {std::abs(v.x), std::abs(v.y), std::abs(v.z)};
 }
 
-Vec3 CenterOf(const Object& o, Vec3 offset) {
-    if (offset == Vec3{}) return o.Position();
-    return o.LocalToWorld().TransformPoint(offset);
-}
-
 // Half extents (box) or radius in every component (sphere) before the object's scale.
 Vec3 LocalHalfExtents(Collider::Shape shape, Vec3 size) {
     if (shape == Collider::Shape::Box) return Abs(size) * 0.5f;
@@ -59,7 +54,7 @@ Collider& Collider::AddSphere(Object& object, Vec3 center, float radius, bool re
 
 Collider::Collider(Shape shape, Vec3 center, Vec3 sizeOrRadius, bool reportsContacts)
     : shape_(shape), center_(center), size_(sizeOrRadius), reportsContacts_(reportsContacts),
-      localHalf_(LocalHalfExtents(shape, sizeOrRadius)) {}
+      localHalf_(LocalHalfExtents(shape, sizeOrRadius)), centered_(center == Vec3{}) {}
 
 Collider::~Collider() {
     if (physics_) physics_->Unregister(this);
@@ -72,7 +67,7 @@ void Collider::Attached() {
 
 void Collider::RefreshWorld() const {
     const Object& o = object();
-    worldCenter_ = CenterOf(o, center_);
+    worldCenter_ = centered_ ? o.Position() : o.LocalToWorld().TransformPoint(center_);
     worldHalf_ = HalfExtentsOf(shape_, localHalf_, o);
     worldSeen_ = o.TransformChanges();
     worldKnown_ = true;

@@ -67,6 +67,7 @@ private:
     bool reportsContacts_;
     Physics* physics_ = nullptr; // set while registered
     Vec3 localHalf_;             // half extents, or the radius in each component, unscaled
+    bool centered_;              // on its object's origin: its centre is the object's position
     mutable bool worldKnown_ = false;
     mutable uint64_t worldSeen_ = 0; // the object's `TransformChanges()` then
     mutable Vec3 worldCenter_, worldHalf_;
