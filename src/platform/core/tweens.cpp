@@ -52,7 +52,8 @@ float& Axis(Vec3& v, Kind kind) {
     return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
 }
 
-Channels Read(const Tween& t, const Object& object) {
+// NOTE: out of line, so the step of a running tween saves fewer registers.
+[[gnu::noinline]] Channels Read(const Tween& t, const Object& object) {
     Vec3 v;
     switch (t.kind) {
     case Kind::X:
@@ -81,6 +82,15 @@ Channels Read(const Tween& t, const Object& object) {
     return t.from;
 }
 
+// NOTE: out of line, like `Read`, for the registers of the other kinds' steps.
+[[gnu::noinline]] void WriteColor(const Tween& t, Object& object, const Channels& value) {
+    if (ColorTarget* target = FindColorTarget(object)) {
+        Color c = target->GetColor();
+        target->SetColor(t.kind == Kind::Alpha ? Color{c.r, c.g, c.b, value[0]}
+                                               : Color{value[0], value[1], value[2], value[3]});
+    }
+}
+
 // Writes only what the kind owns, so tweens of other coordinates of the same object combine.
 void Write(const Tween& t, Object& object, const Channels& value) {
     Vec3 v;
@@ -101,12 +111,7 @@ void Write(const Tween& t, Object& object, const Channels& value) {
         return object.SetLocalScale({value[0], value[1], value[2]});
     case Kind::Color:
     case Kind::Alpha:
-        if (ColorTarget* target = FindColorTarget(object)) {
-            Color c = target->GetColor();
-            target->SetColor(t.kind == Kind::Alpha ? Color{c.r, c.g, c.b, value[0]}
-                                                   : Color{value[0], value[1], value[2], value[3]});
-        }
-        return;
+        return WriteColor(t, object, value);
     case Kind::Value:
         if (t.onValue) t.onValue(value[0]);
         return;
