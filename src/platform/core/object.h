@@ -126,16 +126,16 @@ public:
     }
     template <class T>
     T* Get() const {
-        for (auto& b : behaviours_) {
+        for (const auto& owned : behaviours_) {
+            Behaviour* b = owned.get();
             if constexpr (std::is_final_v<T>) {
                 // A final type has no subclass, so its exact type is the whole test: far
                 // cheaper than a cast that walks the class tree, on the paths that look up a
                 // component of every obstacle each frame. The type's hash, worked out once,
                 // turns down other types without comparing names.
                 static const std::size_t hash = typeid(T).hash_code();
-                if (b->typeHash_ == hash && typeid(*b) == typeid(T))
-                    return static_cast<T*>(b.get());
-            } else if (auto* t = dynamic_cast<T*>(b.get())) {
+                if (b->typeHash_ == hash && typeid(*b) == typeid(T)) return static_cast<T*>(b);
+            } else if (auto* t = dynamic_cast<T*>(b)) {
                 return t;
             }
         }
