@@ -31,11 +31,15 @@ engine::Object* Autoplay::ObstacleInLane(const GameController& gc, float x, floa
         auto* box = obstacle ? obstacle->Get<engine::Collider>() : nullptr;
         if (!box || !obstacle->IsLive()) continue;
         engine::Vec3 c = box->WorldCenter();
-        if (std::abs(c.y - gc.ballYDestination) > kSameFloor) continue;
         engine::Vec3 half = box->WorldHalfExtents();
-        if (std::abs(c.x - x) >= half.x + ballRadius_ + kLaneMargin) continue;
         float nearZ = c.z - half.z - ballRadius_, farZ = c.z + half.z + ballRadius_;
-        if (farZ >= fromZ && nearZ <= toZ) return obstacle;
+        // NOTE: the list holds the obstacles in the order they stand along the track (each is
+        // built ahead of the last, further than the longest one is long, and all move
+        // together): once one begins past the span, so does every one after it.
+        if (nearZ > toZ) break;
+        if (std::abs(c.y - gc.ballYDestination) > kSameFloor) continue;
+        if (std::abs(c.x - x) >= half.x + ballRadius_ + kLaneMargin) continue;
+        if (farZ >= fromZ) return obstacle;
     }
     return nullptr;
 }
