@@ -157,7 +157,7 @@ void Object::MarkTeleported() {
     ++teleports_;
 }
 
-uint64_t Object::TeleportStamp() const {
+uint64_t Object::StampThroughParents() const {
     uint64_t stamp = 0;
     for (const Object* o = this; o; o = o->parent_)
         stamp += o->teleports_;

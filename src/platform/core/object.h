@@ -113,7 +113,8 @@ public:
     // Changes whenever this object or an ancestor is teleported (or re-parented): the physics
     // compares it with what it saw at its last step. A count, not a frame number, so two
     // teleports in one frame on either side of the contacts phase are both seen.
-    uint64_t TeleportStamp() const;
+    // Inline for a root object: the physics reads it for every collider that moved.
+    uint64_t TeleportStamp() const { return parent_ ? StampThroughParents() : teleports_; }
 
     // Behaviours, in the order they were added. `Add` runs nothing by itself: the scene runs
     // creation and enable steps when the object is activated (or right away if it already is).
@@ -156,6 +157,7 @@ private:
     friend class Scene;
     void Attach(std::unique_ptr<Behaviour> behaviour);
     void MarkTeleported();
+    uint64_t StampThroughParents() const;
     // Which remembered world values are out of date. `kTranslationStale`: only the local
     // position moved since the matrix was worked out (and not the parent's matrix), so only the
     // matrix's last column needs working out again. Kept so that what a set bit implies for
