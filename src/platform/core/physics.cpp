@@ -151,7 +151,7 @@ void Physics::Gather() {
         if (!e.hasPrevious || teleport != e.teleportSeen) e.to = now;
         e.from = e.to;
         e.to = now;
-        e.half = e.collider->WorldHalfExtents();
+        e.half = e.collider->worldHalf_; // brought up to date with the centre above
         e.hasPrevious = true;
         e.teleportSeen = teleport;
         e.changesSeen = changes;
