@@ -132,9 +132,8 @@ void Object::RefreshMatrix() const {
     stale_ &= ~(kMatrixStale | kTranslationStale);
 }
 
-void Object::RefreshPosition() const {
-    worldPosition_ =
-        parent_ ? parent_->LocalToWorld().TransformPoint(localPosition_) : localPosition_;
+void Object::RefreshPositionUnderParent() const {
+    worldPosition_ = parent_->LocalToWorld().TransformPoint(localPosition_);
     stale_ &= ~kPositionStale;
 }
 

@@ -190,7 +190,14 @@ private:
     // This local position changed.
     void MarkMoved() { MarkStale(kTranslationStale | kPositionStale); }
     void RefreshMatrix() const;
-    void RefreshPosition() const;
+    // Inline for a root object, whose world position is its local one: the frame reads the
+    // position of every object that moved.
+    void RefreshPosition() const {
+        if (parent_) return RefreshPositionUnderParent();
+        worldPosition_ = localPosition_;
+        stale_ &= ~kPositionStale;
+    }
+    void RefreshPositionUnderParent() const;
     void RefreshRotation() const;
     void RefreshScale() const;
     void SetWorldPositionRaw(Vec3 p);
