@@ -2,6 +2,8 @@
 // random draws, the opening, floor changes, long obstacles and gems, the finish line.
 #include "run_fixture.h"
 
+#include "platform/core/physics.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -153,6 +155,29 @@ TEST(Track, EveryBuildStepFollowsTheLayoutRulesAndDrawOrder) {
         totalRows += rows;
     }
     EXPECT_GT(totalRows, 3);
+}
+
+TEST(Track, ObstaclesStandInListOrderEachPastTheOneBefore) {
+    // The bot stops looking along a lane at the first obstacle that begins past what it looks
+    // at: that holds while every obstacle's box begins beyond the end of the one listed before.
+    for (uint64_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        RunScene s(seed);
+        s.Build();
+        s.gc().SetEndlessMode(true);
+        s.Frame();
+        GameController& g = s.gc();
+        for (int step = 0; step < 300; ++step)
+            g.BuildFloorAndObstacle2();
+        ASSERT_GT(g.obstacleList.size(), 100u);
+        float lastFar = -1e9f;
+        for (size_t i = 0; i < g.obstacleList.size(); ++i) {
+            const auto& box = *g.obstacleList[i].Get()->Get<engine::Collider>();
+            const float c = box.WorldCenter().z, half = box.WorldHalfExtents().z;
+            EXPECT_GT(c - half, lastFar) << "obstacle " << i;
+            lastFar = c + half;
+        }
+    }
 }
 
 TEST(Track, OpeningLaysThreePlainStretchesThenObstacles) {
