@@ -4,7 +4,6 @@
 #include "platform/core/time.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace game {
 namespace {
@@ -21,7 +20,7 @@ void Rotate::FrameStep() {
     if (rotationV3 == engine::Vec3{}) return;
     const engine::Vec3 angles = rotationV3 * time().DeltaTime();
     // Compared bit for bit: -0 and +0 degrees make turns that differ in their last bits.
-    if (!turnMade_ || std::memcmp(&angles, &turnAngles_, sizeof angles) != 0) {
+    if (!turnMade_ || !engine::SameBits(angles, turnAngles_)) {
         turnMade_ = true;
         turnAngles_ = angles;
         turn_ = engine::Quat::Euler(angles);

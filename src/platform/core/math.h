@@ -6,9 +6,19 @@
 // caller gives them, as scene data does.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <type_traits>
 
 namespace engine {
+
+// Whether two values hold the same bits. Unlike ==, it tells -0 from +0 (whose results can differ
+// in their last bits further on), and a NaN is the same as itself.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    static_assert(std::is_trivially_copyable_v<T>); // and without padding, as floats and Vec3 are
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 struct Vec2 {
     float x = 0, y = 0;

@@ -1,11 +1,12 @@
 #include "platform/data/plain_json.h"
 
+#include "platform/core/math.h"
+
 #include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace engine {
@@ -339,10 +340,8 @@ private:
 bool SameDocument(const json& a, const json& b) {
     if (a.type() != b.type()) return false;
     switch (a.type()) {
-    case json::value_t::number_float: {
-        const double x = a.get<double>(), y = b.get<double>();
-        return std::memcmp(&x, &y, sizeof x) == 0;
-    }
+    case json::value_t::number_float:
+        return SameBits(a.get<double>(), b.get<double>());
     case json::value_t::array:
         if (a.size() != b.size()) return false;
         for (size_t i = 0; i < a.size(); ++i)

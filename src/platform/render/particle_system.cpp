@@ -1,7 +1,6 @@
 #include "platform/render/particle_system.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace engine {
 
@@ -144,17 +143,11 @@ void ParticleSystem::SpawnMany(int64_t count, Vec3 position, Quat rotation) {
     }
 }
 
-namespace {
-bool SameBits(const void* a, const void* b, std::size_t n) {
-    return std::memcmp(a, b, n) == 0;
-}
-} // namespace
-
 // The frame of the cone around settings_.direction that directions are drawn in. Kept until the
 // direction or the spread changes (bit for bit: a -0 axis gives other directions than a +0 one).
 const ParticleSystem::Cone& ParticleSystem::CurrentCone() {
-    if (coneMade_ && SameBits(&coneDirection_, &settings_.direction, sizeof(Vec3)) &&
-        SameBits(&coneSpread_, &settings_.spreadDegrees, sizeof(float)))
+    if (coneMade_ && SameBits(coneDirection_, settings_.direction) &&
+        SameBits(coneSpread_, settings_.spreadDegrees))
         return cone_;
     coneMade_ = true;
     coneDirection_ = settings_.direction;
