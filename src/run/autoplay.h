@@ -33,9 +33,6 @@ public:
     int ObstaclesMissed() const { return obstaclesMissed_; }
 
 private:
-    struct Span {
-        float nearZ, farZ; // along the track, widened by the ball's radius
-    };
     // The first obstacle of the ball's floor in lane `x` that overlaps [fromZ, toZ], if any.
     engine::Object* ObstacleInLane(const GameController& gc, float x, float fromZ, float toZ) const;
     float Speed(const GameController& gc) const;

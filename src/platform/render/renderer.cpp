@@ -351,6 +351,9 @@ bool Renderer::Init(const Options& options, std::string& error) {
     // The sampler never changes: the atlas is always on unit 0.
     r.textProgram.Use();
     gl.Uniform1i(r.textUniforms.atlas, 0);
+    // Nor does the sky's zero, which only keeps its fragment inputs the solid program's.
+    r.skyProgram.Use();
+    gl.Uniform1f(r.sky.zero, 0);
     gl.UseProgram(0);
     if (options.warmUpAtCreate) WarmUp();
     log::Line("renderer ready on " + window_.GlVersion() +
@@ -549,7 +552,6 @@ void Renderer::DrawSky(const SkyGradient& sky) {
     r.gl.Uniform4f(r.sky.bottom, sky.bottom.r, sky.bottom.g, sky.bottom.b, 1);
     r.gl.Uniform4f(r.sky.middle, middle.r, middle.g, middle.b, 1);
     r.gl.Uniform4f(r.sky.top, sky.top.r, sky.top.g, sky.top.b, 1);
-    r.gl.Uniform1f(r.sky.zero, 0);
     r.state.VertexArray(r.skyVao);
     r.gl.DrawArrays(GL_TRIANGLES, 0, 12); // two bands of two triangles
     ++stats_.drawCalls;
