@@ -126,6 +126,14 @@ bool CheckStep(RunScene& s, const Before& b) {
     return true;
 }
 
+// Endless mode has no finish line, so the track goes on through many floors: built, switched to
+// endless, and one frame run, the scene is ready for build steps to be taken by hand.
+void StartEndless(RunScene& s) {
+    s.Build();
+    s.gc().SetEndlessMode(true);
+    s.Frame();
+}
+
 TEST(Track, EveryBuildStepFollowsTheLayoutRulesAndDrawOrder) {
     // Endless mode: no finish line, so the track goes on through many floors. After the opening,
     // each seed runs a few hundred more steps, checking every one; every 50 steps stand for a
@@ -134,9 +142,7 @@ TEST(Track, EveryBuildStepFollowsTheLayoutRulesAndDrawOrder) {
     for (uint64_t seed : {1u, 2u, 3u, 17u, 99u}) {
         SCOPED_TRACE(seed);
         RunScene s(seed);
-        s.Build();
-        s.gc().SetEndlessMode(true);
-        s.Frame();
+        StartEndless(s);
         GameController& g = s.gc();
         int floorChanges = 0, longOnes = 0, rows = 0;
         for (int step = 0; step < 300; ++step) {
@@ -163,9 +169,7 @@ TEST(Track, ObstaclesStandInListOrderEachPastTheOneBefore) {
     for (uint64_t seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(seed);
         RunScene s(seed);
-        s.Build();
-        s.gc().SetEndlessMode(true);
-        s.Frame();
+        StartEndless(s);
         GameController& g = s.gc();
         for (int step = 0; step < 300; ++step)
             g.BuildFloorAndObstacle2();
