@@ -104,11 +104,39 @@ bool GlyphAtlas::Create(const GlApi& gl, const std::string& fontPath, int width,
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    textureHeight_ = std::min(height, kFirstRows);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, textureHeight_, 0, GL_RED, GL_UNSIGNED_BYTE,
+                  nullptr);
     clearedRows_ = 0; // a new texture's texels are undefined: each row is cleared before use
     glyphs_.reserve(1024);
     kerning_.reserve(1024);
     return true;
+}
+
+void GlyphAtlas::MakeFullHeight() {
+    if (AtFullHeight()) return;
+    const int rows = textureHeight_;
+    textureHeight_ = height_;
+    gl_->BindTexture(GL_TEXTURE_2D, texture_);
+    gl_->TexImage2D(GL_TEXTURE_2D, 0, GL_R8, width_, height_, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    if (clearedRows_ > 0) {
+        gl_->PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl_->TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, clearedRows_, GL_RED, GL_UNSIGNED_BYTE,
+                           firstRows_.data());
+    }
+    firstRows_ = {};
+    // The same texel rows in a taller texture. `rows` is a power of two, so v * rows is the
+    // glyph's row exactly and the new v is the one a full-height texture would have given it.
+    const float down = static_cast<float>(height_), before = static_cast<float>(rows);
+    for (auto& [key, glyph] : glyphs_) {
+        glyph.v0 = glyph.v0 * before / down;
+        glyph.v1 = glyph.v1 * before / down;
+    }
+    ++layouts_;
+}
+
+void GlyphAtlas::BeginFrame() {
+    if (queued_ < queue_.size()) MakeFullHeight();
 }
 
 float GlyphAtlas::OutlineReach(int sizeIndex) {
@@ -189,6 +217,7 @@ void GlyphAtlas::SortQueuedFrom(std::size_t from) {
 
 int GlyphAtlas::RenderQueued(int most) {
     const int before = rasterized_;
+    if (!AtFullHeight()) return 0;
     const bool pending = queued_ < queue_.size();
     while (queued_ < queue_.size() && rasterized_ - before < most) {
         if (shelfY_ + shelfHeight_ > height_ * 3 / 4) {
@@ -295,11 +324,9 @@ bool GlyphAtlas::Rasterize(int sizeIndex, char32_t codepoint, Style style, Glyph
                 out[col] = static_cast<std::uint8_t>(src[ink.x0 + col] >> 24);
         }
         if (outline) DistanceField(w, h, OutlineReach(sizeIndex), step);
-        gl_->BindTexture(GL_TEXTURE_2D, texture_);
-        gl_->PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        gl_->TexSubImage2D(GL_TEXTURE_2D, 0, x, y, w / step, h / step, GL_RED, GL_UNSIGNED_BYTE,
-                           texels_.data());
-        const float across = static_cast<float>(width_), down = static_cast<float>(height_);
+        Upload(x, y, w / step, h / step, texels_.data());
+        const float across = static_cast<float>(width_);
+        const float down = static_cast<float>(textureHeight_);
         glyph = {x / across, y / down, (x + w / step) / across, (y + h / step) / down,
                  // The rendered surface starts at the pen (or at the ink, left of it) and its
                  // first row is the ascent line.
@@ -323,6 +350,7 @@ bool GlyphAtlas::Place(int width, int height, int& x, int& y) {
         shelfHeight_ = 0;
     }
     if (shelfY_ + h > height_) Reset();
+    if (shelfY_ + h + kPadding > textureHeight_) MakeFullHeight();
     // The glyph's rows and the empty row under it, which filtering at its lower edge reads.
     ClearRowsTo(std::min(shelfY_ + h + kPadding, height_));
     x = shelfX_ + kPadding;
@@ -338,6 +366,17 @@ void GlyphAtlas::Reset() {
     shelfX_ = shelfY_ = shelfHeight_ = 0;
     ++resets_;
     clearedRows_ = 0; // what the old glyphs left is cleared row by row as new ones need it
+    ++layouts_;
+}
+
+void GlyphAtlas::Upload(int x, int y, int w, int h, const std::uint8_t* texels) {
+    gl_->BindTexture(GL_TEXTURE_2D, texture_);
+    gl_->PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl_->TexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RED, GL_UNSIGNED_BYTE, texels);
+    if (AtFullHeight()) return;
+    for (int row = 0; row < h; ++row)
+        std::copy_n(texels + static_cast<std::size_t>(row) * w, w,
+                    firstRows_.begin() + static_cast<std::ptrdiff_t>(y + row) * width_ + x);
 }
 
 // In bands of 64 KiB from one small buffer of zeros (a whole texture's worth would be a transient
@@ -348,7 +387,8 @@ void GlyphAtlas::ClearRowsTo(int row) {
     constexpr std::size_t kBandBytes = 64 * 1024;
     const int rows =
         std::clamp(static_cast<int>(kBandBytes / static_cast<std::size_t>(width_)), 1, height_);
-    const int to = std::min(std::max(row, clearedRows_ + rows), height_);
+    const int to = std::min(std::max(row, clearedRows_ + rows), textureHeight_);
+    if (!AtFullHeight()) firstRows_.resize(static_cast<std::size_t>(width_) * to, 0);
     const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(width_) * rows, 0);
     gl_->BindTexture(GL_TEXTURE_2D, texture_);
     gl_->PixelStorei(GL_UNPACK_ALIGNMENT, 1);

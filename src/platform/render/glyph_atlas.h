@@ -43,10 +43,25 @@ public:
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
-    // Opens the font and makes the texture, `width` x `height` texels. On failure returns false
-    // and sets `error` naming the font file.
+    // Opens the font and makes the texture, `width` x `height` texels: at first only its top
+    // kFirstRows rows, which hold a first frame's labels (a full texture is a large allocation for
+    // a software driver to make and clear before that frame), the rest when first needed (see
+    // MakeFullHeight). On failure returns false and sets `error` naming the font file.
     bool Create(const GlApi& gl, const std::string& fontPath, int width, int height,
                 std::string& error);
+    static constexpr int kFirstRows = 256;
+
+    // The texture at its full height now, unless it is already: the glyphs in it keep their
+    // texels and get their rectangles in the taller texture. A glyph that does not fit the first
+    // rows makes it so on its own, and so do glyphs queued ahead, at the next BeginFrame().
+    void MakeFullHeight();
+    bool AtFullHeight() const { return textureHeight_ == height_; }
+    // Before a frame's labels are laid out: the texture made full height if glyphs wait to be
+    // rendered ahead.
+    void BeginFrame();
+    // Counts each time the glyphs in the atlas moved (MakeFullHeight) or were dropped (a reset): a
+    // quad laid out before the count changed points at the wrong texels.
+    int Layouts() const { return layouts_; }
 
     // The index of the smallest raster size at or above `pixels` (the largest if none is).
     static int SizeIndexFor(float pixels);
@@ -69,7 +84,7 @@ public:
     // Queues the glyphs of `codepoints` at a raster size to be rendered ahead of use; returns
     // how many were new to the queue. RenderQueued() renders up to `most` of them, in the order
     // queued, while the texture is under three quarters full (so rendering ahead never empties
-    // it); returns how many it rendered.
+    // it), and none while the texture has only its first rows; returns how many it rendered.
     int Queue(int sizeIndex, const std::vector<char32_t>& codepoints, Style style = Style::Fill);
     int RenderQueued(int most);
     // Glyphs queued so far (rendered or not), and a sort of those queued after the first `from`
@@ -93,6 +108,9 @@ private:
     // texture was made or last emptied: a glyph's rectangle and the empty texels around it are
     // cleared before it is uploaded, and rows no glyph reached are never written.
     void ClearRowsTo(int row);
+    // Uploads a glyph's texels (w x h, row by row) to (x, y); while the texture has only its
+    // first rows, they are kept in firstRows_ too, to be copied into the full one.
+    void Upload(int x, int y, int w, int h, const std::uint8_t* texels);
 
     const GlApi* gl_ = nullptr;
     std::string fontPath_;
@@ -110,9 +128,11 @@ private:
     std::unordered_set<std::uint64_t> queuedKeys_;
     GLuint texture_ = 0;
     int width_ = 0, height_ = 0;
+    int textureHeight_ = 0;               // rows the texture has now: kFirstRows, or height_
+    std::vector<std::uint8_t> firstRows_; // until then, the cleared rows' texels as uploaded
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
     int clearedRows_ = 0; // rows cleared since the texture was made or last emptied
-    int rasterized_ = 0, resets_ = 0;
+    int rasterized_ = 0, resets_ = 0, layouts_ = 0;
     bool ttfStarted_ = false;
     bool scratchReturned_ = false; // once the first queue was done
 };

@@ -409,6 +409,7 @@ void Renderer::DrawFrame(const DrawList& list, bool clear) {
     const Vec2 screen = ScreenSize();
     const Mat4 worldVp = ViewProjectionMatrix(list.world, screen);
     const Mat4 uiVp = ViewProjectionMatrix(list.ui, screen);
+    r.atlas.BeginFrame();
     PrepareText(list, worldVp, uiVp, screen);
     // Glyphs wanted later, after this frame's own (already in the atlas now).
     stats_.glyphsAhead = r.atlas.RenderQueued(kGlyphsAheadPerFrame);
@@ -492,18 +493,18 @@ void Renderer::WaitForFrame(int slot) {
         std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Lays out every pass's labels before drawing: should the glyph atlas fill up midway, every
-// label is laid out again against the fresh atlas so no quad points at evicted glyphs.
+// Lays out every pass's labels before drawing: should the glyph atlas fill up or grow midway,
+// every label is laid out again against it so no quad points at evicted or moved glyphs.
 void Renderer::PrepareText(const DrawList& list, const Mat4& worldVp, const Mat4& uiVp,
                            Vec2 screen) {
     Impl& r = *impl_;
     const int rasterizedBefore = r.atlas.Rasterized(), resetsBefore = r.atlas.Resets();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const int resets = r.atlas.Resets();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int layouts = r.atlas.Layouts();
         r.worldText.Build(list.texts, RenderPass::World, worldVp, screen, r.atlas);
         r.uiText.Build(list.texts, RenderPass::Ui, uiVp, screen, r.atlas);
         r.overlayText.Build(list.texts, RenderPass::Overlay, uiVp, screen, r.atlas);
-        if (r.atlas.Resets() == resets) break;
+        if (r.atlas.Layouts() == layouts) break;
     }
     stats_.glyphsRasterized = r.atlas.Rasterized() - rasterizedBefore;
     stats_.atlasResets = r.atlas.Resets() - resetsBefore;

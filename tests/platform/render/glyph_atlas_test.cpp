@@ -1,5 +1,6 @@
 // The glyph texture read back through a framebuffer: a full atlas starts afresh with every texel
-// of the glyphs it dropped gone, down to its last rows.
+// of the glyphs it dropped gone, down to its last rows; a texture grown past its first rows keeps
+// every glyph's texels where the glyph's new rectangle finds them.
 #include "gl_target.h"
 #include "platform/render/gl_api.h"
 #include "platform/render/glyph_atlas.h"
@@ -132,6 +133,72 @@ TEST_F(GlyphAtlasTest, AFullAtlasStartsAfreshAndEachNewGlyphLiesAmongClearedTexe
     EXPECT_GT(placedBottom * kHeight, 70);
     EXPECT_GT(inked, 0) << "the glyphs placed after the reset are in the texture";
     EXPECT_EQ(stale, 0) << "texels left of the dropped glyphs, the last in row " << lastStaleRow;
+}
+
+// The texels of a glyph's rectangle, read from the texture's texels (`width` across, `height`
+// down), row by row.
+std::vector<std::uint8_t> GlyphTexels(const std::vector<std::uint8_t>& texels, int width,
+                                      int height, const GlyphAtlas::Glyph& g) {
+    const int x0 = static_cast<int>(g.u0 * width + 0.5f),
+              x1 = static_cast<int>(g.u1 * width + 0.5f);
+    const int y0 = static_cast<int>(g.v0 * height + 0.5f),
+              y1 = static_cast<int>(g.v1 * height + 0.5f);
+    std::vector<std::uint8_t> out;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            out.push_back(texels[static_cast<std::size_t>(y) * width + x]);
+    return out;
+}
+
+// The texture is made with its first rows only; the glyph that does not fit them makes it full
+// height, and every glyph placed before keeps its texels, found through its new rectangle.
+// Glyphs queued ahead wait until the texture is full height, which the next frame's start makes.
+TEST_F(GlyphAtlasTest, GrowingPastTheFirstRowsKeepsEveryGlyphWhereItsRectangleSays) {
+    constexpr int kWidth = 1024, kHeight = 1024;
+    GlyphAtlas atlas;
+    std::string error;
+    ASSERT_TRUE(
+        atlas.Create(gl, GAME_ASSETS_DIR "/fonts/Comfortaa-Bold.ttf", kWidth, kHeight, error))
+        << error;
+    ASSERT_FALSE(atlas.AtFullHeight());
+    const int size = GlyphAtlas::SizeIndexFor(40);
+    ASSERT_EQ(atlas.Queue(size, {U'x', U'y'}), 2);
+    EXPECT_EQ(atlas.RenderQueued(10), 0) << "nothing rendered ahead into the first rows alone";
+
+    // Glyphs one by one until one lands past the first rows; those before it, and the texture's
+    // first rows as they were then.
+    struct Placed {
+        char32_t c;
+        int sizeIndex;
+        std::vector<std::uint8_t> texels;
+    };
+    std::vector<Placed> before;
+    std::vector<std::uint8_t> firstRows = ReadBack(atlas.Texture(), kWidth, GlyphAtlas::kFirstRows);
+    const int layouts = atlas.Layouts();
+    for (int sizeIndex = GlyphAtlas::SizeIndexFor(60);
+         sizeIndex < GlyphAtlas::kSizeCount && !atlas.AtFullHeight(); ++sizeIndex) {
+        for (char32_t c = U'A'; c <= U'Z' && !atlas.AtFullHeight(); ++c) {
+            const GlyphAtlas::Glyph* g = atlas.Find(sizeIndex, c);
+            ASSERT_NE(g, nullptr);
+            if (atlas.AtFullHeight()) break;
+            firstRows = ReadBack(atlas.Texture(), kWidth, GlyphAtlas::kFirstRows);
+            before.push_back(
+                {c, sizeIndex, GlyphTexels(firstRows, kWidth, GlyphAtlas::kFirstRows, *g)});
+        }
+    }
+    ASSERT_TRUE(atlas.AtFullHeight());
+    EXPECT_EQ(atlas.Layouts(), layouts + 1);
+    ASSERT_GT(before.size(), 5u);
+    const std::vector<std::uint8_t> full = ReadBack(atlas.Texture(), kWidth, kHeight);
+    ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    for (const Placed& p : before) {
+        SCOPED_TRACE(static_cast<char>(p.c));
+        ASSERT_TRUE(atlas.Has(p.sizeIndex, p.c, GlyphAtlas::Style::Fill));
+        const GlyphAtlas::Glyph* g = atlas.Find(p.sizeIndex, p.c);
+        EXPECT_GT(std::count_if(p.texels.begin(), p.texels.end(), [](auto t) { return t > 0; }), 0);
+        EXPECT_EQ(GlyphTexels(full, kWidth, kHeight, *g), p.texels);
+    }
+    EXPECT_EQ(atlas.RenderQueued(10), 2) << "once full height, the queue is rendered";
 }
 
 } // namespace

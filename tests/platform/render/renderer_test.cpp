@@ -692,6 +692,41 @@ std::vector<Vec2> CentrePixels(const Image& image, Vec2 screen, Test test) {
     return out;
 }
 
+// The atlas's texture starts with its first rows only and grows when a frame's glyphs outgrow
+// them: a label laid out before the growth (the world's, laid out first) is laid out again, so the
+// frame that grew shows what the next one, with every glyph in, shows.
+TEST_P(RendererTest, AFrameWhoseGlyphsOutgrowTheAtlasFirstRowsDrawsAsTheNextDoes) {
+    DrawList list;
+    SetCameras(list, screen);
+    const Vec3 at{0, 1, 4};
+    TextItem world = CentredLabel("world", kWhite, RenderPass::World, 0, 1);
+    world.model = Mat4::Trs(at, {}, {1, 1, 1});
+    list.texts.Add(world);
+    // Two shelves of the largest glyphs: well past the first rows.
+    TextItem large = CentredLabel("ABCDEFGHIJKLMNOPQRSTUVWXYZ", kWhite, RenderPass::Ui, 0, 190);
+    large.model = Mat4::Trs({0, -250, 0}, {}, {1, 1, 1});
+    list.texts.Add(large);
+    DrawAndCapture(list, "_grew");
+    EXPECT_GT(renderer().LastFrame().glyphsRasterized, 26);
+    const Image grew = image;
+    DrawAndCapture(list, "_in");
+    EXPECT_EQ(renderer().LastFrame().glyphsRasterized, 0);
+    ASSERT_EQ(grew.Width(), image.Width());
+    ASSERT_EQ(grew.Height(), image.Height());
+    int differ = 0;
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x)
+            differ += Distance(grew.At(x, y), image.At(x, y)) > 0.01f;
+    EXPECT_EQ(differ, 0);
+    const Vec3 shown = WorldToScreenPoint(list.world, at, screen);
+    int ink = 0;
+    for (int y = -30; y <= 30; ++y)
+        for (int x = -80; x <= 80; ++x)
+            ink += Distance(PixelAt(Xy(shown) + Vec2{static_cast<float>(x), static_cast<float>(y)}),
+                            kWhite) < 0.1f;
+    EXPECT_GT(ink, 100) << "the world label shows";
+}
+
 // Translucent glass in the overlay dims the UI's labels under it as it dims everything else,
 // though the glass lies farther from the camera than the label; the overlay costs its own draw
 // call and nothing more.
