@@ -78,6 +78,25 @@ void SetUpTextArray(const GlApi& gl, StreamArray& a) {
                       {1, offsetof(TextVertex, edge)}});
 }
 
+// The sky's two bands, bottom to middle and middle to top, across the screen at the far plane in
+// clip space, each as two triangles, (0, 0) (1, 0) (0, 1) and (0, 1) (1, 0) (1, 1); every vertex
+// with its stop's colour, opaque.
+std::array<TextVertex, 12> SkyVertices(const std::array<Color, 3>& stops) {
+    std::array<TextVertex, 12> out{};
+    for (int i = 0; i < 12; ++i) {
+        const int corner = i % 6;
+        const bool right = corner == 1 || corner == 4 || corner == 5;
+        const bool up = corner == 2 || corner == 3 || corner == 5;
+        const int stop = i / 6 + (up ? 1 : 0);
+        TextVertex& v = out[static_cast<std::size_t>(i)];
+        v.position = {right ? 1.0f : -1.0f, static_cast<float>(stop - 1), 1};
+        v.edge = 0;
+        v.color = stops[static_cast<std::size_t>(stop)];
+        v.color.a = 1;
+    }
+    return out;
+}
+
 // Particles: a static unit square, centre, size and colour per instance.
 void SetUpParticleArray(const GlApi& gl, StreamArray& a, GLuint& corners) {
     static constexpr float kCorners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
@@ -140,9 +159,6 @@ struct MeshProgram {
             m.Uniform("uFogBottom"),      m.Uniform("uFogMiddle"),  m.Uniform("uFogTop"),
             m.Uniform("uLightDirection"), m.Uniform("uLightColor"), m.Uniform("uAmbient")};
     }
-};
-struct SkyUniforms {
-    GLint bottom, middle, top, zero;
 };
 struct ViewUniforms {
     GLint viewProjection, cameraRight = -1, cameraUp = -1, atlas = -1;
@@ -235,7 +251,8 @@ struct Renderer::Impl {
     GlState state;
     MeshProgram solid, sprite; // boxes and spheres; sprites
     ShaderProgram skyProgram, colorProgram, particleProgram, textProgram;
-    SkyUniforms sky{};
+    std::array<Color, 3> skyStops{}; // the sky's colours in its vertices, once uploaded
+    bool skyUploaded = false;
     ViewUniforms lineUniforms{}, particleUniforms{}, textUniforms{};
     std::array<GLsync, kFramesInFlight> fences{};
     int frameCount = 0;
@@ -245,8 +262,8 @@ struct Renderer::Impl {
     TextBatch worldText, uiText, overlayText, measure;
     LineStripBuilder lineBuilder;
     std::vector<GpuParticle> particleStaging;
-    StreamArray lines, particles, text;
-    GLuint particleCorners = 0, skyVao = 0;
+    StreamArray lines, particles, text, sky;
+    GLuint particleCorners = 0;
     // Every program with its sources, as built; the binaries kept for the next launch.
     struct Built {
         ShaderProgram* program;
@@ -266,7 +283,7 @@ struct Renderer::Impl {
 
     ~Impl() {
         if (gl.DeleteVertexArrays == nullptr) return;
-        for (GLuint vao : {lines.vao, particles.vao, text.vao, skyVao})
+        for (GLuint vao : {lines.vao, particles.vao, text.vao, sky.vao})
             gl.DeleteVertexArrays(1, &vao);
         for (GLsync fence : fences) {
             if (fence != nullptr) gl.DeleteSync(fence);
@@ -319,9 +336,9 @@ bool Renderer::Init(const Options& options, std::string& error) {
                         error))
         return false;
     r.meshes.Create(gl, options.instanced);
-    gl.GenVertexArrays(1, &r.skyVao);
     SetUpColorArray(gl, r.lines);
     SetUpTextArray(gl, r.text);
+    SetUpTextArray(gl, r.sky);
     SetUpParticleArray(gl, r.particles, r.particleCorners);
     gl.BindVertexArray(0);
     for (const Impl::Built& b : r.built) {
@@ -340,8 +357,6 @@ bool Renderer::Init(const Options& options, std::string& error) {
     error.clear();
     r.solid.LookUpUniforms();
     r.sprite.LookUpUniforms();
-    r.sky = {r.skyProgram.Uniform("uBottom"), r.skyProgram.Uniform("uMiddle"),
-             r.skyProgram.Uniform("uTop"), r.skyProgram.Uniform("uZero")};
     r.lineUniforms.viewProjection = r.colorProgram.Uniform("uViewProjection");
     r.particleUniforms = {r.particleProgram.Uniform("uViewProjection"),
                           r.particleProgram.Uniform("uCameraRight"),
@@ -351,9 +366,10 @@ bool Renderer::Init(const Options& options, std::string& error) {
     // The sampler never changes: the atlas is always on unit 0.
     r.textProgram.Use();
     gl.Uniform1i(r.textUniforms.atlas, 0);
-    // Nor does the sky's zero, which only keeps its fragment inputs the solid program's.
+    // Nor does the sky's view: its vertices are in clip space already.
     r.skyProgram.Use();
-    gl.Uniform1f(r.sky.zero, 0);
+    const Mat4 identity = Mat4::Identity();
+    gl.UniformMatrix4fv(r.skyProgram.Uniform("uViewProjection"), 1, GL_FALSE, &identity.m[0][0]);
     gl.UseProgram(0);
     if (options.warmUpAtCreate) WarmUp();
     log::Line("renderer ready on " + window_.GlVersion() +
@@ -549,11 +565,16 @@ void Renderer::DrawSky(const SkyGradient& sky) {
     r.state.Cull(false);
     SetBlending(false);
     r.state.DepthWrite(false);
-    Color middle = sky.middle.value_or(Lerp(sky.bottom, sky.top, 0.5f));
-    r.gl.Uniform4f(r.sky.bottom, sky.bottom.r, sky.bottom.g, sky.bottom.b, 1);
-    r.gl.Uniform4f(r.sky.middle, middle.r, middle.g, middle.b, 1);
-    r.gl.Uniform4f(r.sky.top, sky.top.r, sky.top.g, sky.top.b, 1);
-    r.state.VertexArray(r.skyVao);
+    const std::array<Color, 3> stops{sky.bottom,
+                                     sky.middle.value_or(Lerp(sky.bottom, sky.top, 0.5f)), sky.top};
+    r.state.VertexArray(r.sky.vao);
+    // The vertices change only with the colours: most frames upload nothing.
+    if (!r.skyUploaded || !SameBits(stops, r.skyStops)) {
+        const std::array<TextVertex, 12> vertices = SkyVertices(stops);
+        r.sky.vertices.Upload(vertices.data(), sizeof(vertices));
+        r.skyStops = stops;
+        r.skyUploaded = true;
+    }
     r.gl.DrawArrays(GL_TRIANGLES, 0, 12); // two bands of two triangles
     ++stats_.drawCalls;
     stats_.newDrawStates += r.state.NoteDraw();

@@ -117,37 +117,20 @@ void main() {
 
 // The sky at the far plane: two bands across the screen, bottom to middle and middle to top, two
 // triangles each, every vertex with its stop's colour, so the gradient is the bands' own
-// interpolation. It needs no vertex data.
+// interpolation. Its vertex stage is the text program's (see kSkyProgram): the renderer hands it
+// twelve vertices in the text layout, already in clip space (an identity view), their atlas
+// coordinate and edge 0.
 // NOTE: the fragment stage takes the inputs of the solid and text programs (three values, a
-// colour and the row; see kOneFragmentInputSet): the software driver then builds no per-triangle
-// set-up routine of its own for the sky, some 5 ms of the first frame. The three values are zero
-// and the row is never below 0, so reading them changes no pixel; zero comes from a uniform, so
-// no compiler can prove it and drop the input.
-inline constexpr const char* kSkyVertex = R"(
-uniform vec4 uBottom;
-uniform vec4 uMiddle;
-uniform vec4 uTop;
-uniform float uZero;
-out vec3 vZero;
-out vec4 vColor;
-void main() {
-    int corner = gl_VertexID % 6;
-    // The band's quad as two triangles: (0, 0) (1, 0) (0, 1) and (0, 1) (1, 0) (1, 1).
-    vec2 c = vec2(float(corner == 1 || corner == 4 || corner == 5),
-                  float(corner == 2 || corner == 3 || corner == 5));
-    int stop = gl_VertexID / 6 + int(c.y);
-    vColor = stop == 0 ? uBottom : (stop == 1 ? uMiddle : uTop);
-    vZero = vec3(float(gl_VertexID) * uZero);
-    gl_Position = vec4(c.x * 2.0 - 1.0, float(stop) - 1.0, 1.0, 1.0);
-}
-)";
-
+// colour and the row; see kOneFragmentInputSet), and the vertex stage is the text program's own:
+// at its first draw the software driver then builds only the sky's fragment routine (some 0.6 ms)
+// where a vertex stage of the sky's own cost it 4 ms more of the first frame. The three values
+// are zero and the row is never below 0, so reading them changes no pixel.
 inline constexpr const char* kSkyFragment = R"(
-in vec3 vZero;
+in vec3 vGlyph;
 in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    fragColor = vec4(vColor.rgb + vZero, vColor.a * step(0.0, gl_FragCoord.y));
+    fragColor = vec4(vColor.rgb + vGlyph, vColor.a * step(0.0, gl_FragCoord.y));
 }
 )";
 
@@ -247,7 +230,7 @@ inline constexpr ProgramSource kSolidProgram{
     "solid", {kMeshVertexCommon, kSolidVertex}, {kMeshFragmentCommon, kSolidFragment}};
 inline constexpr ProgramSource kSpriteProgram{
     "sprite", {kMeshVertexCommon, kSpriteVertex}, {kMeshFragmentCommon, kSpriteFragment}};
-inline constexpr ProgramSource kSkyProgram{"sky", {kSkyVertex, ""}, {kSkyFragment, ""}};
+inline constexpr ProgramSource kSkyProgram{"sky", {kTextVertex, ""}, {kSkyFragment, ""}};
 inline constexpr ProgramSource kLineProgram{"line", {kColorVertex, ""}, {kColorFragment, ""}};
 inline constexpr ProgramSource kParticleProgram{
     "particle", {kParticleVertex, ""}, {kParticleFragment, ""}};
