@@ -70,6 +70,14 @@ protected:
         return red;
     }
 
+    // An atlas of the game's font, `width` x `height` texels.
+    void Create(GlyphAtlas& atlas, int width, int height) {
+        std::string error;
+        ASSERT_TRUE(
+            atlas.Create(gl, GAME_ASSETS_DIR "/fonts/Comfortaa-Bold.ttf", width, height, error))
+            << error;
+    }
+
     FramebufferApi fb;
 };
 
@@ -80,10 +88,7 @@ TEST_F(GlyphAtlasTest, AFullAtlasStartsAfreshAndEachNewGlyphLiesAmongClearedTexe
     // Wide enough that rows are cleared in several bands, the last one partial.
     constexpr int kWidth = 2048, kHeight = 80;
     GlyphAtlas atlas;
-    std::string error;
-    ASSERT_TRUE(
-        atlas.Create(gl, GAME_ASSETS_DIR "/fonts/Comfortaa-Bold.ttf", kWidth, kHeight, error))
-        << error;
+    ASSERT_NO_FATAL_FAILURE(Create(atlas, kWidth, kHeight));
     // Outline glyphs, the tallest, until the texture is full, then after the reset until they
     // reach its last, partial band of rows (64 to 79) again.
     std::vector<GlyphAtlas::Glyph> placed; // after the reset
@@ -150,18 +155,25 @@ std::vector<std::uint8_t> GlyphTexels(const std::vector<std::uint8_t>& texels, i
     return out;
 }
 
-// The texture is made with its first rows only; the glyph that does not fit them makes it full
-// height, and every glyph placed before keeps its texels, found through its new rectangle.
-// Glyphs queued ahead wait until the texture is full height, which the next frame's start makes.
+// The texture is made with its first rows only; glyphs queued ahead wait until it is full height,
+// which the next frame's start makes; so does a glyph that does not fit the first rows, and every
+// glyph placed before keeps its texels, found through its new rectangle.
 TEST_F(GlyphAtlasTest, GrowingPastTheFirstRowsKeepsEveryGlyphWhereItsRectangleSays) {
     constexpr int kWidth = 1024, kHeight = 1024;
-    GlyphAtlas atlas;
-    std::string error;
-    ASSERT_TRUE(
-        atlas.Create(gl, GAME_ASSETS_DIR "/fonts/Comfortaa-Bold.ttf", kWidth, kHeight, error))
-        << error;
-    ASSERT_FALSE(atlas.AtFullHeight());
     const int size = GlyphAtlas::SizeIndexFor(40);
+    {
+        GlyphAtlas queued;
+        ASSERT_NO_FATAL_FAILURE(Create(queued, kWidth, kHeight));
+        ASSERT_EQ(queued.Queue(size, {U'x'}), 1);
+        EXPECT_EQ(queued.RenderQueued(10), 0) << "nothing rendered ahead into the first rows";
+        EXPECT_FALSE(queued.AtFullHeight());
+        queued.BeginFrame();
+        EXPECT_TRUE(queued.AtFullHeight());
+        EXPECT_EQ(queued.RenderQueued(10), 1);
+    }
+    GlyphAtlas atlas;
+    ASSERT_NO_FATAL_FAILURE(Create(atlas, kWidth, kHeight));
+    ASSERT_FALSE(atlas.AtFullHeight());
     ASSERT_EQ(atlas.Queue(size, {U'x', U'y'}), 2);
     EXPECT_EQ(atlas.RenderQueued(10), 0) << "nothing rendered ahead into the first rows alone";
 
