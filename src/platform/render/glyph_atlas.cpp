@@ -113,6 +113,9 @@ bool GlyphAtlas::Create(const GlApi& gl, const std::string& fontPath, int width,
     return true;
 }
 
+static_assert((GlyphAtlas::kFirstRows & (GlyphAtlas::kFirstRows - 1)) == 0,
+              "MakeFullHeight moves the glyphs' rectangles exactly only for a power of two");
+
 void GlyphAtlas::MakeFullHeight() {
     if (AtFullHeight()) return;
     const int rows = textureHeight_;
