@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace app {
@@ -27,11 +28,13 @@ struct Drawn {
     bool warmedUp = false;          // after the run
     std::vector<int> newDrawStates; // of each frame
     std::vector<int> glyphsAhead;   // of each frame
+    std::vector<bool> atlasGrown;   // of each frame
 };
 
-// Runs `frames` frames of the shipped game in a window, after the first frame's warm-up when
-// `firstFrameWarmUp`; what each frame first drew with.
-Drawn RunInAWindow(const Launch& launch, long frames, bool firstFrameWarmUp) {
+// Runs `frames` frames of the shipped game in a window (`width` x `height`), after the first
+// frame's warm-up when `firstFrameWarmUp`; what each frame first drew with.
+Drawn RunInAWindow(const Launch& launch, long frames, bool firstFrameWarmUp, int width = 540,
+                   int height = 960) {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     game::test::GameScene s;
@@ -44,6 +47,8 @@ Drawn RunInAWindow(const Launch& launch, long frames, bool firstFrameWarmUp) {
     }
     WindowRunConfig config;
     config.frames = frames;
+    config.width = width;
+    config.height = height;
     std::string error;
     Drawn drawn;
     OpenWindow open = OpenWindowed(config, error);
@@ -59,6 +64,7 @@ Drawn RunInAWindow(const Launch& launch, long frames, bool firstFrameWarmUp) {
     auto note = [&] {
         drawn.newDrawStates.push_back(renderer.LastFrame().newDrawStates);
         drawn.glyphsAhead.push_back(renderer.LastFrame().glyphsAhead);
+        drawn.atlasGrown.push_back(renderer.LastFrame().atlasGrown);
     };
     auto before = [&](long frame) {
         if (frame > 1) note();
@@ -97,6 +103,22 @@ TEST_P(WindowWarmUp, TheGlyphsAheadStartAtTheSecondFrame) {
     ASSERT_EQ(d.glyphsAhead.size(), 2u);
     EXPECT_EQ(d.glyphsAhead[0], 0);
     EXPECT_GT(d.glyphsAhead[1], 0);
+}
+
+// The glyph atlas's first rows hold every label of a first frame at every phone shape, from a
+// small phone to a tall large one: the first frame never makes the whole texture (the second,
+// which queues every label's glyphs, does, in its warm-up).
+TEST_P(WindowWarmUp, TheFirstFrameFitsTheGlyphAtlasFirstRows) {
+    struct Shape {
+        int width, height;
+    };
+    for (const Shape shape : {Shape{360, 800}, Shape{540, 960}, Shape{1080, 2340},
+                              Shape{1440, 3200}, Shape{1536, 2048}}) {
+        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+        const Drawn d = RunInAWindow(GetParam(), 1, true, shape.width, shape.height);
+        ASSERT_EQ(d.atlasGrown.size(), 1u);
+        EXPECT_FALSE(d.atlasGrown[0]);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Launches, WindowWarmUp,

@@ -425,10 +425,12 @@ void Renderer::DrawFrame(const DrawList& list, bool clear) {
     const Vec2 screen = ScreenSize();
     const Mat4 worldVp = ViewProjectionMatrix(list.world, screen);
     const Mat4 uiVp = ViewProjectionMatrix(list.ui, screen);
+    const bool atlasShort = !r.atlas.AtFullHeight();
     r.atlas.BeginFrame();
     PrepareText(list, worldVp, uiVp, screen);
     // Glyphs wanted later, after this frame's own (already in the atlas now).
     stats_.glyphsAhead = r.atlas.RenderQueued(kGlyphsAheadPerFrame);
+    stats_.atlasGrown = atlasShort && r.atlas.AtFullHeight();
     r.meshes.Gather(list.meshes, ViewMatrix(list.world), ViewMatrix(list.ui));
     stats_.meshInstances = r.meshes.InstanceCount();
     BeginFrame(list, screen, clear);

@@ -708,9 +708,11 @@ TEST_P(RendererTest, AFrameWhoseGlyphsOutgrowTheAtlasFirstRowsDrawsAsTheNextDoes
     list.texts.Add(large);
     DrawAndCapture(list, "_grew");
     EXPECT_GT(renderer().LastFrame().glyphsRasterized, 26);
+    EXPECT_TRUE(renderer().LastFrame().atlasGrown);
     const Image grew = image;
     DrawAndCapture(list, "_in");
     EXPECT_EQ(renderer().LastFrame().glyphsRasterized, 0);
+    EXPECT_FALSE(renderer().LastFrame().atlasGrown);
     ASSERT_EQ(grew.Width(), image.Width());
     ASSERT_EQ(grew.Height(), image.Height());
     int differ = 0;
